@@ -1,0 +1,40 @@
+// Vector pictures: the CGM clear-text reader and the picture renderer.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t CGM_OUTLINE = 1; // draw points as connected segments
+constexpr int32_t CGM_FILL = 2;    // fill tris
+
+struct cgm_prim {
+    int32_t flags;
+    int32_t width;   // outline width in pixels
+    int32_t fill;    // picture colour index of the interior
+    int32_t line;    // picture colour index of the outline
+    int32_t ntris;
+    int32_t npoints;
+    int32_t *points; // npoints (x, y) pairs, normalised
+    int32_t *tris;   // ntris x (x0, y0, x1, y1, x2, y2), normalised
+    cgm_prim *next;
+};
+
+struct cgm_pic {
+    uint32_t colors[200]; // 0x00RRGGBB by picture colour index; [0] is 0
+    int32_t ncolors;
+    uint32_t background;
+    cgm_prim *prims;      // drawing order
+};
+
+// Maps normalised picture coordinates to quarter-pixel buffer coordinates.
+using xform_fn = void (*)(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
+
+// Placement read by xform_default: offsets from the centre in quarter pixels,
+// and the picture's half side in pixels.
+extern int32_t px, py, skale;
+
+// Why the last cgm_load returned null (a file that breaks a limit of the format).
+extern const char *cgm_errorstr;
+
+cgm_pic *cgm_load(const char *path);
+void cgm_render(const cgm_pic *pic, uint8_t *buf, xform_fn xform);
+void xform_default(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
