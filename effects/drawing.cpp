@@ -1,0 +1,239 @@
+// Line drawings: strokes read from a text file and drawn segment by segment.
+#include "effects/drawing.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+const char *drawing_errorstr = "";
+
+static char drawing_msg[160];
+
+static drawing_rec *fail(drawing_rec *rec, const char *fmt, long a = 0, long b = 0)
+{
+    std::snprintf(drawing_msg, sizeof drawing_msg, fmt, a, b);
+    drawing_errorstr = drawing_msg;
+    drawing_free(rec);
+    return nullptr;
+}
+
+void drawing_free(drawing_rec *rec)
+{
+    if (!rec)
+        return;
+    for (int32_t k = 0; k < rec->nstrokes; k++)
+        std::free(rec->points[k]);
+    std::free(rec);
+}
+
+// Whitespace-separated decimal integers, scanned as "%d" would, but with
+// overflow and stray characters reported instead of undefined or silent.
+struct num_reader {
+    const char *p;
+    const char *end;
+    long line;
+};
+
+enum { NUM_OK, NUM_END, NUM_BAD, NUM_RANGE };
+
+static int read_num(num_reader &r, int32_t &out)
+{
+    while (r.p < r.end && std::isspace(static_cast<unsigned char>(*r.p))) {
+        if (*r.p == '\n')
+            r.line++;
+        r.p++;
+    }
+    if (r.p == r.end)
+        return NUM_END;
+    bool neg = false;
+    if (*r.p == '+' || *r.p == '-') {
+        neg = *r.p == '-';
+        r.p++;
+    }
+    if (r.p == r.end || !std::isdigit(static_cast<unsigned char>(*r.p)))
+        return NUM_BAD;
+    int64_t v = 0;
+    bool big = false;
+    while (r.p < r.end && std::isdigit(static_cast<unsigned char>(*r.p))) {
+        v = v * 10 + (*r.p - '0');
+        if (v > (int64_t{1} << 31))
+            big = true, v = int64_t{1} << 31; // keep scanning the digits
+        r.p++;
+    }
+    if (neg)
+        v = -v;
+    if (big || v > INT32_MAX || v < INT32_MIN)
+        return NUM_RANGE;
+    out = static_cast<int32_t>(v);
+    return NUM_OK;
+}
+
+drawing_rec *drawing_load_mem(const char *data, size_t size)
+{
+    auto *rec = static_cast<drawing_rec *>(std::calloc(1, sizeof(drawing_rec)));
+    if (!rec)
+        return fail(nullptr, "out of memory");
+    num_reader r{data, data + size, 1};
+    std::vector<int16_t> pts;
+    for (;;) {
+        int32_t n;
+        switch (read_num(r, n)) {
+        case NUM_END:
+            return fail(rec, "the file ends after %ld strokes without the closing -1", rec->nstrokes);
+        case NUM_BAD:
+            return fail(rec, "line %ld: not a number", r.line);
+        case NUM_RANGE:
+            return fail(rec, "line %ld: number out of range", r.line);
+        }
+        if (n == -1)
+            break;
+        if (n < 0)
+            return fail(rec, "line %ld: negative point count %ld", r.line, n);
+        if (rec->nstrokes == DRAWING_MAX_STROKES)
+            return fail(rec, "line %ld: more than %ld strokes", r.line, DRAWING_MAX_STROKES);
+
+        // Points are collected before anything is allocated for them, so a
+        // count larger than the file can hold costs nothing.
+        pts.clear();
+        for (int64_t j = 0; j < 2 * static_cast<int64_t>(n); j++) {
+            int32_t v;
+            switch (read_num(r, v)) {
+            case NUM_END:
+                return fail(rec, "the file ends inside stroke %ld (point count %ld)", rec->nstrokes + 1, n);
+            case NUM_BAD:
+                return fail(rec, "line %ld: not a number", r.line);
+            case NUM_RANGE:
+                return fail(rec, "line %ld: number out of range", r.line);
+            }
+            // Eighth pixels to quarter pixels; y moves up by 26 pixels.
+            const int32_t q = (j & 1) ? (v >> 1) - 104 : v >> 1;
+            if (q < INT16_MIN || q > INT16_MAX)
+                return fail(rec, "line %ld: coordinate %ld does not fit 16 bits", r.line, v);
+            pts.push_back(static_cast<int16_t>(q));
+        }
+        int16_t *store = nullptr;
+        if (n > 0) {
+            store = static_cast<int16_t *>(std::malloc(pts.size() * sizeof(int16_t)));
+            if (!store)
+                return fail(rec, "out of memory");
+            std::memcpy(store, pts.data(), pts.size() * sizeof(int16_t));
+        }
+        rec->points[rec->nstrokes] = store;
+        rec->npoints[rec->nstrokes] = n;
+        rec->nstrokes++;
+    }
+    drawing_errorstr = "";
+    return rec;
+}
+
+drawing_rec *drawing_load(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        std::snprintf(drawing_msg, sizeof drawing_msg, "cannot open: %s", std::strerror(errno));
+        drawing_errorstr = drawing_msg;
+        return nullptr;
+    }
+    std::vector<char> text;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.insert(text.end(), chunk, chunk + got);
+    const bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad)
+        return fail(nullptr, "read error");
+    return drawing_load_mem(text.data(), text.size());
+}
+
+void drawing(uint8_t *buffer, const drawing_rec *rec, int first, int last, int colour)
+{
+    if (!rec || first > last)
+        return;
+    int64_t s = 0; // number of the stroke's first segment
+    for (int32_t k = 0; k < rec->nstrokes; k++) {
+        const int64_t n = rec->npoints[k];
+        if (n < 2)
+            continue; // no segment, no number
+        if (s + n - 1 <= first) {
+            s += n - 1;
+            continue;
+        }
+        const int16_t *p = rec->points[k];
+        for (int64_t i = 1; i < n; i++, s++) {
+            if (s > last)
+                return;
+            if (s < first)
+                continue;
+            const int32_t seg[4] = {p[2 * i - 2], p[2 * i - 1], p[2 * i], p[2 * i + 1]};
+            drawing_segment(buffer, seg, 2, colour);
+        }
+    }
+}
+
+// Pixels (c, r0 ... r0 + n - 1), clipped.
+static void plot_column(uint8_t *buf, int64_t c, int64_t r0, int64_t n, uint8_t colour)
+{
+    const int64_t lo = r0 < 0 ? 0 : r0;
+    const int64_t hi = r0 + n - 1 > 199 ? 199 : r0 + n - 1;
+    for (int64_t r = lo; r <= hi; r++)
+        buf[r * 320 + c] = colour;
+}
+
+// Pixels (c0 ... c0 + n - 1, r), clipped.
+static void plot_row(uint8_t *buf, int64_t r, int64_t c0, int64_t n, uint8_t colour)
+{
+    const int64_t lo = c0 < 0 ? 0 : c0;
+    const int64_t hi = c0 + n - 1 > 319 ? 319 : c0 + n - 1;
+    if (lo <= hi)
+        std::memset(buf + r * 320 + lo, colour, static_cast<size_t>(hi - lo + 1));
+}
+
+// The run across the line is n pixels from ((acc >> 14) - 2n + 2) >> 2 on,
+// since (b + 4k) >> 2 = (b >> 2) + k. Coordinates are widened to 64 bits and
+// the main-direction loop is limited to the steps whose pixel is visible,
+// which changes nothing drawn but keeps any 32-bit input quick and defined.
+void drawing_segment(uint8_t *buffer, const int32_t seg[4], int thickness, int colour)
+{
+    const int64_t n = thickness;
+    int64_t x0 = seg[0], y0 = seg[1], x1 = seg[2], y1 = seg[3];
+    const uint8_t c = static_cast<uint8_t>(colour & 0xFF);
+    if (n <= 0)
+        return;
+    if (x0 == x1 && y0 == y1) {
+        const int64_t r = (y0 + 2) >> 2;
+        if (r >= 0 && r < 200)
+            plot_row(buffer, r, (x0 + 2 - 2 * n) >> 2, n, c);
+        return;
+    }
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    if ((dy < 0 ? -dy : dy) < (dx < 0 ? -dx : dx)) {
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const int64_t slope = (y1 - y0) * 16384 / (x1 - x0);
+        int64_t acc = y0 * 16384 + 8192;
+        const int64_t xs = x0 < -2 ? -2 : x0;    // (x + 2) >> 2 >= 0
+        const int64_t xe = x1 > 1277 ? 1277 : x1; // (x + 2) >> 2 < 320
+        acc += slope * (xs - x0);
+        for (int64_t x = xs; x <= xe; x++, acc += slope)
+            plot_column(buffer, (x + 2) >> 2, ((acc >> 14) - 2 * n + 2) >> 2, n, c);
+    } else {
+        if (y1 < y0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const int64_t slope = (x1 - x0) * 16384 / (y1 - y0);
+        int64_t acc = x0 * 16384 + 8192;
+        const int64_t ys = y0 < -2 ? -2 : y0;   // (y + 2) >> 2 >= 0
+        const int64_t ye = y1 > 797 ? 797 : y1; // (y + 2) >> 2 < 200
+        acc += slope * (ys - y0);
+        for (int64_t y = ys; y <= ye; y++, acc += slope)
+            plot_row(buffer, (y + 2) >> 2, ((acc >> 14) - 2 * n + 2) >> 2, n, c);
+    }
+}

@@ -1,0 +1,53 @@
+// Mosaic and kaleidoscope: whole-buffer post-processing of chunky buffers.
+#include "effects/mosaic.h"
+
+#include <cstring>
+
+int32_t mosaic_map[64000];
+
+void mosaic_init(int n)
+{
+    if (n < 1)
+        return;
+    const int64_t N = n; // widened: x0 + n must not overflow for a huge n
+    for (int64_t y0 = 0; y0 < 200; y0 += N) {
+        const int64_t j = y0 / N;
+        const int64_t sy = (70 * N * j - 7000) / 100;
+        for (int64_t x0 = 0; x0 < 320; x0 += N) {
+            const int64_t i = x0 / N;
+            const int64_t sx = (70 * N * i - 11200) / 100;
+            for (int64_t v = 0; v < N && y0 + v < 200; v++) {
+                // Tiles larger than 169 pixels would reach past the
+                // source buffer; their source is held at its edge.
+                int64_t srow = 100 + sy + v;
+                if (srow > 199)
+                    srow = 199;
+                for (int64_t u = 0; u < N && x0 + u < 320; u++) {
+                    int64_t scol = 160 + sx + u;
+                    if (scol > 319)
+                        scol = 319;
+                    mosaic_map[(y0 + v) * 320 + x0 + u] = static_cast<int32_t>(srow * 320 + scol);
+                }
+            }
+        }
+    }
+}
+
+void mosaic(const uint8_t *src, uint8_t *dst)
+{
+    for (int i = 0; i < 64000; i++)
+        dst[i] = src[mosaic_map[i]];
+}
+
+void kaleido(uint8_t *buf, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t stride = static_cast<size_t>(w);
+    for (int y = 0; y < h / 2; y++) {
+        uint8_t *row = buf + y * stride;
+        for (int x = 0; x < w / 2; x++)
+            row[w - 1 - x] = row[x];
+        std::memcpy(buf + static_cast<size_t>(h - 1 - y) * stride, row, stride);
+    }
+}

@@ -1,0 +1,115 @@
+// Text writer: lower-case texts in a three-frame animated bitmap font.
+#include "effects/writeri.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char charset[] = "abcdefghijklmnopqrstuvwxyz1234567890!'";
+
+uint8_t fontbuf[FONT_SIZE];
+
+static int glyph_of[256];
+static bool glyph_ready;
+static bool warned;
+
+static void glyph_table()
+{
+    if (glyph_ready)
+        return;
+    for (int &g : glyph_of)
+        g = -1;
+    for (int j = 0; charset[j]; j++)
+        glyph_of[static_cast<unsigned char>(charset[j])] = j;
+    glyph_ready = true;
+}
+
+// The font is the one asset the demo can do without, so its problems are
+// warnings, and only the first is worth a line.
+static bool warn_first()
+{
+    const bool first = !warned;
+    warned = true;
+    return first;
+}
+
+static void warn_short(const char *name, size_t got)
+{
+    if (got < FONT_SIZE && warn_first())
+        std::fprintf(stderr, "zoot: font %s holds only %zu of %d bytes; the missing glyph rows draw as solid blocks\n",
+                     name, got, FONT_SIZE);
+}
+
+int writeri_init(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        std::memset(fontbuf, 0, sizeof fontbuf);
+        if (warn_first())
+            std::fprintf(stderr, "zoot: font %s cannot be opened; texts are drawn as solid blocks\n", path);
+        return -1;
+    }
+    std::memset(fontbuf, 0, sizeof fontbuf);
+    const size_t got = std::fread(fontbuf, 1, sizeof fontbuf, f);
+    std::fclose(f);
+    warn_short(path, got);
+    return 0;
+}
+
+int writeri_init_mem(const uint8_t *data, size_t size, const char *name)
+{
+    std::memset(fontbuf, 0, sizeof fontbuf);
+    const size_t got = size < sizeof fontbuf ? size : sizeof fontbuf;
+    if (got)
+        std::memcpy(fontbuf, data, got);
+    warn_short(name, got);
+    return 0;
+}
+
+void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int time, int colour)
+{
+    if (!text)
+        return;
+    glyph_table();
+    const int64_t len = static_cast<int64_t>(std::strlen(text));
+    int64_t x0 = x, y0 = y;
+    if (centre) {
+        x0 = static_cast<int64_t>(x) - (11 * len + 4);
+        y0 = static_cast<int64_t>(y) - 16;
+    }
+    if (y0 >= 200 || y0 + 31 < 0)
+        return;
+    // Rows and columns of a cell that land inside the buffer.
+    const int row_lo = y0 < 0 ? static_cast<int>(-y0) : 0;
+    const int row_hi = y0 + 31 > 199 ? static_cast<int>(199 - y0) : 31;
+    const int64_t phase = time / 140;
+    const uint8_t body = static_cast<uint8_t>(colour & 0xFF);
+
+    for (int64_t i = 0; i < len; i++) {
+        const int64_t gx = x0 + 22 * i;
+        if (gx >= 320)
+            break; // every later glyph lies further right
+        if (gx + 27 < 0)
+            continue;
+        const int j = glyph_of[static_cast<unsigned char>(text[i])];
+        if (j < 0)
+            continue;
+        // Floored, so that a negative time still picks one of the three frames.
+        int64_t f = (i + phase) % 3;
+        if (f < 0)
+            f += 3;
+        const uint8_t *cell = fontbuf + FONT_FRAME_SIZE * f + 10240 * (j / 10) + 32 * (j % 10);
+        const int col_lo = gx < 0 ? static_cast<int>(-gx) : 0;
+        const int col_hi = gx + 27 > 319 ? static_cast<int>(319 - gx) : 27;
+        for (int r = row_lo; r <= row_hi; r++) {
+            const uint8_t *src = cell + r * 320;
+            uint8_t *dst = buffer + (y0 + r) * 320 + gx;
+            for (int c = col_lo; c <= col_hi; c++) {
+                const uint8_t p = src[c];
+                if (p == 0)
+                    dst[c] = body;
+                else if (p != 255)
+                    dst[c] |= 128;
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+// Text writer: lower-case texts in a three-frame animated bitmap font.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int FONT_FRAME_SIZE = 40960; // 128 rows x 320 columns
+constexpr int FONT_SIZE = 3 * FONT_FRAME_SIZE;
+
+// The characters that have glyphs, in glyph order.
+extern const char charset[];
+
+// The font image: three frames of 10 x 4 cells of 32 x 32 pixels. Pixel 0 is
+// body, 255 transparent, anything else shading.
+extern uint8_t fontbuf[FONT_SIZE];
+
+// Reads the font file into fontbuf (up to 122880 bytes; the rest stays zero).
+// Returns 0, or -1 when the file cannot be opened: fontbuf is then all zero,
+// so every glyph draws as a solid block. Either problem, and a short file, is
+// reported once on stderr.
+int writeri_init(const char *path);
+
+// The same from memory; name is used in the message about a short image.
+int writeri_init_mem(const uint8_t *data, size_t size, const char *name);
+
+// Draws text with its first glyph's top-left corner at (x, y), or centred on
+// (x, y) when centre is not 0. The frame of character i is
+// (i + time / 140) mod 3. Glyphs are clipped to the 320x200 buffer.
+void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int time, int colour);
