@@ -1,6 +1,7 @@
 // Vector pictures: the CGM clear-text reader and the picture renderer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t CGM_OUTLINE = 1; // draw points as connected segments
@@ -35,6 +36,26 @@ extern int32_t px, py, skale;
 // Why the last cgm_load returned null (a file that breaks a limit of the format).
 extern const char *cgm_errorstr;
 
+// Reads a picture file; null (with cgm_errorstr set) when the file cannot be
+// opened, does not start with BEGMF, or breaks a limit of the format.
 cgm_pic *cgm_load(const char *path);
+// The same reader over `size` bytes in memory (fuzzing, tools).
+cgm_pic *cgm_loadmem(const uint8_t *data, size_t size);
+// Frees a picture and its primitives. The demo keeps its pictures for the
+// whole run; tools, tests and the fuzzer give them back.
+void cgm_free(cgm_pic *pic);
+
+// Ear-clips the simple polygon of n points (x, y pairs, reordered and shrunk
+// in place) into tris, which has room for n - 2 triangles. Returns the number
+// of triangles: n - 2; fewer when the last points left are collinear (their
+// area is already covered); 0 when a pass finds no ear in a polygon with area
+// left (collinear from the start, or self-intersecting).
+int32_t cgm_triangulate(int32_t *points, int32_t n, int32_t *tris);
+
 void cgm_render(const cgm_pic *pic, uint8_t *buf, xform_fn xform);
 void xform_default(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
+
+// The renderer's steps, on quarter-pixel buffer coordinates.
+void cgm_filltri(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 uint8_t colour);
+void cgm_line(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, uint8_t colour);
