@@ -1,0 +1,231 @@
+// Song compiler: score syntax to cells, module bytes, synthesis invariants, errors.
+#include "song.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string kSamples =
+    "sample drum kind=kick len=0.05 vol=40\n"
+    "sample tone kind=tone wave=saw cycle=32 cycles=4 vol=50\n";
+
+// Compiles a one-pattern song whose channel 0 holds `items` and whose phrases are `phrases`.
+song compile_one(const std::string &phrases, const std::string &items)
+{
+    return song_compile("channels 4\n" + kSamples + phrases + "pattern p\n  0: " + items + "\nend\norder p\n",
+                        "t.score");
+}
+
+const song_cell &cell(const song &s, int row, int ch = 0) { return s.patterns.at(0).at(row * s.channels + ch); }
+
+TEST(SongNotes, NamesAndPeriods)
+{
+    struct {
+        const char *name;
+        int index;
+        int period;
+    } cases[] = {
+        {"C-1", 24, 856}, {"C#1", 25, 808}, {"A-1", 33, 508}, {"C-2", 36, 428},
+        {"B-2", 47, 226}, {"C-3", 48, 214}, {"B-3", 59, 113},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(song_note_index(c.name), c.index) << c.name;
+        EXPECT_EQ(song_period(c.index), c.period) << c.name;
+    }
+    // Outside the three octaves every player agrees on, or not a note at all.
+    for (const char *bad : {"C-0", "C-4", "H-2", "c-2", "C--", "C-2x", "", "Db2"})
+        EXPECT_EQ(song_note_index(bad), -1) << bad;
+}
+
+TEST(SongPhrases, TokensBecomeCells)
+{
+    // Sticky durations, first-row and every-row effects, volume, rest, silence, repeats.
+    song s = compile_one("phrase a inst=tone\n  C-2:2+F06 ~:2*A02 E-2:3*437 G-2:1v20 = [ A-2:1+E93 ]2 @drum C-3\nend\n",
+                         "a");
+    ASSERT_EQ(s.patterns.size(), 1u);
+    struct {
+        int row, sample, note, cmd, param;
+    } want[] = {
+        {0, 2, 36, 0xF, 0x06}, {1, 0, -1, 0, 0},     {2, 0, -1, 0xA, 0x02}, {3, 0, -1, 0xA, 0x02},
+        {4, 2, 40, 0x4, 0x37}, {5, 0, -1, 0x4, 0x37}, {6, 0, -1, 0x4, 0x37}, {7, 2, 43, 0xC, 20},
+        {8, 0, -1, 0xC, 0},    {9, 2, 45, 0xE, 0x93}, {10, 2, 45, 0xE, 0x93}, {11, 1, 48, 0, 0},
+        {12, 0, -1, 0, 0},
+    };
+    for (const auto &w : want) {
+        const song_cell &c = cell(s, w.row);
+        EXPECT_EQ(c.sample, w.sample) << "row " << w.row;
+        EXPECT_EQ(c.note, w.note) << "row " << w.row;
+        EXPECT_EQ(c.cmd, w.cmd) << "row " << w.row;
+        EXPECT_EQ(c.param, w.param) << "row " << w.row;
+    }
+}
+
+TEST(SongPhrases, StepStrings)
+{
+    song s = compile_one("phrase d inst=drum note=C-3 ghost=9 vol=33\n  |x.oXr=R|\nend\n", "d");
+    EXPECT_EQ(cell(s, 0).note, 48);
+    EXPECT_EQ(cell(s, 0).param, 33);  // vol= on every plain hit
+    EXPECT_EQ(cell(s, 1).note, -1);
+    EXPECT_EQ(cell(s, 2).param, 9);
+    EXPECT_EQ(cell(s, 3).param, 64);
+    EXPECT_EQ(cell(s, 4).cmd, 0xE);
+    EXPECT_EQ(cell(s, 4).param, 0x93);
+    EXPECT_EQ(cell(s, 5).note, -1);
+    EXPECT_EQ(cell(s, 5).cmd, 0xC);
+    EXPECT_EQ(cell(s, 6).param, 0x92);
+    EXPECT_EQ(cell(s, 7).note, -1);
+}
+
+TEST(SongPatterns, ItemModifiers)
+{
+    const std::string ph = "phrase m inst=tone\n  C-2:1 D-2:1+C10 E-2:1+437 .:1\nend\n";
+    // transpose, rotate, volume scale (default volume 50 and existing Cxx), sample swap, rows, repeat, rest
+    song s = compile_one(ph, "m/t+2 m/d1 m/v32 m/sdrum m/r1-3*2 _2 m");
+    int notes[] = {38, 40, 42, -1, -1, 36, 38, 40, 36, 38, 40, -1, 36, 38, 40, -1, 38, 40, 38, 40, -1, -1, 36};
+    for (int r = 0; r < 23; r++)
+        EXPECT_EQ(cell(s, r).note, notes[r]) << "row " << r;
+    EXPECT_EQ(cell(s, 8).cmd, 0xC);
+    EXPECT_EQ(cell(s, 8).param, 25);  // 50 * 32 / 64
+    EXPECT_EQ(cell(s, 9).param, 8);   // C10 scaled
+    EXPECT_EQ(cell(s, 10).cmd, 4);    // an effect is kept, no volume added
+    EXPECT_EQ(cell(s, 12).sample, 1);
+    EXPECT_EQ(cell(s, 64 - 1).note, -1);
+}
+
+TEST(SongPatterns, CopiesAndOverlays)
+{
+    song s = song_compile("channels 4\n" + kSamples +
+                              "phrase a inst=tone\n  C-2:4\nend\nphrase b inst=drum\n  C-3:1 ~:1+D00\nend\n"
+                              "pattern p\n  0: a*16\n  1: a\nend\n"
+                              "pattern q from p\n  1: -\n  0@2: b\nend\norder q p q\n",
+                          "t.score");
+    ASSERT_EQ(s.patterns.size(), 2u);  // numbered by first use: q is 0, p is 1
+    EXPECT_EQ(s.order, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(s.pattern_names[0], "q");
+    const auto &q = s.patterns[0];
+    EXPECT_EQ(q[0 * 4 + 0].note, 36);
+    EXPECT_EQ(q[2 * 4 + 0].note, 48);  // overlaid note
+    EXPECT_EQ(q[3 * 4 + 0].cmd, 0xD);  // overlaid effect on an empty row
+    EXPECT_EQ(q[4 * 4 + 0].note, 36);  // the rest of the copy stays
+    EXPECT_EQ(q[0 * 4 + 1].note, -1);  // channel 1 replaced by nothing
+    EXPECT_EQ(s.patterns[1][0 * 4 + 1].note, 36);
+}
+
+TEST(SongErrors, ClearMessagesWithLines)
+{
+    struct {
+        std::string score;
+        std::string message;
+    } cases[] = {
+        {"bogus 1\n", "t.score:1: unknown statement 'bogus'"},
+        {"sample a kind=kick lenn=3\n", "t.score:1: sample a: unknown parameter lenn"},
+        {"sample a kind=tone cycle=3 cycles=3\n", "t.score:1: sample a: cycle x cycles must be even"},
+        {"sample a kind=kick vol=65\n", "vol=65 is outside 0..64"},
+        {kSamples + "phrase p inst=tone\n  C-4\nend\n", "t.score:4: 'C-4' is not a note from C-1 to B-3"},
+        {kSamples + "phrase p inst=tone len=4\n  C-2:3\n  D-2:2\nend\n", "t.score:3: phrase p has 5 rows, more than len=4"},
+        {kSamples + "phrase p inst=tone\n  C-2+4\nend\n", "t.score:4: effect '4' must be three hex digits"},
+        {kSamples + "phrase p\n  C-2\nend\n", "note before any sample was chosen"},
+        {kSamples + "phrase p inst=tone\n  [ C-2\nend\n", "'[' without ']'"},
+        {kSamples + "phrase p inst=tone\n  C-2\n", "t.score:3: phrase without 'end'"},
+        {kSamples + "phrase p inst=tone\n  C-2:40\nend\npattern q\n  0: p p\nend\n", "t.score:7: channel 0 has 80 rows"},
+        {kSamples + "phrase p inst=tone\n  B-3\nend\npattern q\n  0: p/t+1\nend\n", "leaves C-1..B-3"},
+        {kSamples + "pattern q\n  9: -\nend\n", "channel 9 is outside 0..7"},
+        {"order nope\n", "unknown pattern nope"},
+        {"title x\n", "no order"},
+        {kSamples + "phrase p inst=tone\n  C-2\nend\npattern q\n  0: p\nend\norder q\nrestart 1\n", "restart position 1 is beyond the order"},
+    };
+    for (const auto &c : cases) {
+        try {
+            song_compile(c.score, "t.score");
+            ADD_FAILURE() << "accepted: " << c.score;
+        } catch (const song_error &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << "got: " << e.what() << "\nwanted: " << c.message;
+        }
+    }
+}
+
+TEST(SongWrite, ModuleLayout)
+{
+    song s = song_compile("title hello\nchannels 8\nrestart 1\n" + kSamples +
+                              "phrase a inst=tone\n  A#2+C20\nend\nphrase b inst=drum\n  C-3\nend\n"
+                              "pattern p\n  7: a\nend\npattern q\n  0: b\nend\norder p q q\n",
+                          "t.score");
+    std::vector<uint8_t> m = song_write(s);
+    const song_sample &drum = s.samples[0], &tone = s.samples[1];
+    ASSERT_EQ(m.size(), 1084u + 2 * 8 * 256 + drum.data.size() + tone.data.size());
+    EXPECT_EQ(std::string(m.begin(), m.begin() + 5), "hello");
+    EXPECT_EQ(std::string(m.begin() + 1080, m.begin() + 1084), "8CHN");
+    EXPECT_EQ(m[950], 3);  // song length
+    EXPECT_EQ(m[951], 1);  // restart
+    EXPECT_EQ(m[952], 0);
+    EXPECT_EQ(m[953], 1);
+    EXPECT_EQ(m[954], 1);
+    // sample 1 (one-shot): length in words, volume, no loop (one word)
+    EXPECT_EQ(m[20 + 22] * 256 + m[20 + 23], static_cast<int>(drum.data.size() / 2));
+    EXPECT_EQ(m[20 + 25], 40);
+    EXPECT_EQ(m[20 + 26] * 256 + m[20 + 27], 0);
+    EXPECT_EQ(m[20 + 28] * 256 + m[20 + 29], 1);
+    // sample 2 (looped): loop in words
+    EXPECT_EQ(m[50 + 26] * 256 + m[50 + 27], static_cast<int>(tone.loop_start / 2));
+    EXPECT_EQ(m[50 + 28] * 256 + m[50 + 29], static_cast<int>(tone.loop_len / 2));
+    // pattern 0, row 0, channel 7: sample 2, A#2 = period 240, C20
+    const uint8_t *c = &m[1084 + 7 * 4];
+    EXPECT_EQ(c[0], 0x00);
+    EXPECT_EQ(c[1], 240);
+    EXPECT_EQ(c[2], 0x2C);
+    EXPECT_EQ(c[3], 0x20);
+    // sample data follows the patterns, sample 1 first
+    EXPECT_EQ(static_cast<int8_t>(m[1084 + 4096 + 10]), drum.data[10]);
+    EXPECT_EQ(song_signature(4), "M.K.");
+    EXPECT_EQ(song_signature(6), "6CHN");
+    EXPECT_EQ(song_signature(16), "16CH");
+}
+
+TEST(SongSynth, LoopsAreSeamlessAndStartSilent)
+{
+    // The mixer plays the byte at the loop end before jumping back to loop start + 1,
+    // so the two bytes after the loop must repeat the first two of it.
+    const std::map<std::string, std::string> kinds[] = {
+        {{"kind", "tone"}, {"wave", "saw"}, {"cycle", "64"}, {"cycles", "3"}},
+        {{"kind", "tone"}, {"wave", "pulse"}, {"cycle", "32"}, {"cycles", "80"}, {"chord", "10:12:15"},
+         {"voices", "3"}, {"attack", "0.05"}, {"punch", "2"}, {"abright", "20"}, {"bright", "3"}},
+        {{"kind", "tone"}, {"wave", "square"}, {"cycle", "128"}, {"cycles", "2"}, {"sub", "1"}},
+    };
+    for (const auto &p : kinds) {
+        song_sample s = song_synth("x", p);
+        ASSERT_GT(s.loop_len, 0u);
+        ASSERT_EQ(s.data.size(), s.loop_start + s.loop_len + 2);
+        EXPECT_EQ(s.data.size() % 2, 0u);
+        EXPECT_EQ(s.loop_start % 2, 0u);
+        EXPECT_EQ(s.data[0], 0);
+        EXPECT_EQ(s.data[1], 0);
+        EXPECT_EQ(s.data[s.loop_start + s.loop_len], s.data[s.loop_start]);
+        EXPECT_EQ(s.data[s.loop_start + s.loop_len + 1], s.data[s.loop_start + 1]);
+        int peak = 0;
+        for (int8_t b : s.data)
+            peak = std::max(peak, std::abs(static_cast<int>(b)));
+        EXPECT_EQ(peak, 127);
+    }
+}
+
+TEST(SongSynth, OneShotsEndSilentAndAreDeterministic)
+{
+    for (const char *kind : {"kick", "snare", "hat", "clap", "sweep"}) {
+        std::map<std::string, std::string> p{{"kind", kind}, {"len", "0.2"}};
+        song_sample a = song_synth("a", p), b = song_synth("a", p);
+        EXPECT_EQ(a.data, b.data) << kind;
+        EXPECT_EQ(a.loop_len, 0u) << kind;
+        EXPECT_EQ(a.data[0], 0) << kind;
+        EXPECT_EQ(a.data.back(), 0) << kind;  // faded out: no click at the end
+        EXPECT_EQ(a.data.size() % 2, 0u) << kind;
+        p["seed"] = "7";
+        if (std::string(kind) != "kick") {  // noise-based: another seed, other bytes
+            EXPECT_NE(song_synth("a", p).data, a.data) << kind;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// songc: builds a MOD module from a text score with synthesised instruments.
+#include "song.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+static const char *kHelp = R"(usage: songc SCORE OUT.mod [--quiet]
+
+Builds a MOD module (31 samples, "M.K." for 4 channels, "8CHN" for 8, ...)
+from a text score. The instruments are synthesised from their parameters; the
+same score always gives the same bytes. Prints a one-line summary unless
+--quiet. Exit status 0 on success, 1 with a "file:line: reason" message on a
+fault in the score, 2 on a usage error.
+
+Score statements (one per line; a word starting with # begins a comment; a
+line ending in \ continues on the next):
+
+  title TEXT              song title, up to 20 characters
+  channels N              even, 2..32 (default 8); before the first pattern
+  restart N               restart position (default 0)
+  sample NAME key=value.. next sample number (1..31), synthesised:
+      common: kind= vol=0..64 (default volume) amp=0..1 (peak) seed=N
+              rate=NOTE (the note it is made to be played at)
+      kind=kick   len f0 f1 sweep decay hold click drive
+      kind=snare  len tone tdecay noise ndecay hp lp drive
+      kind=hat    len decay hp metal pitch attack
+      kind=clap   len freq q decay gap
+      kind=sweep  len f0 f1 q attack decay      (band-passed noise sweep)
+      kind=tone   wave=saw|square|pulse|tri|sine width cycle cycles voices
+                  detune bright abright order attack punch even sub chord
+                  oneshot len decay
+          Additive, looped over cycle x cycles bytes: every partial makes a
+          whole number of cycles in the loop, so the loop is seamless.
+          cycle = bytes per cycle of the root at note C-2; voices/detune =
+          unison voices detuned by whole cycles per loop; bright = low-pass
+          corner in harmonics; attack/punch/abright = a brighter, louder
+          start before the loop; chord=4:5:6 = just-tuned chord members;
+          oneshot=1 = no loop, decaying over decay seconds.
+  phrase NAME [inst=S] [note=NOTE] [vol=V] [ghost=V] [dur=N] [len=N]
+    TOKENS...
+  end
+      Rows of one channel, at most 64. Tokens:
+        C-2 F#3 ...   note (C-1..B-3) with the current sample
+        x             the default note (note=)
+        .             empty row(s);  ~ effect only;  = silence (C00)
+        suffixes      :N rows (sticky)  +XYY effect on the first row
+                      *XYY effect on every row  vNN volume (Cxx)
+        @NAME         switch sample
+        |x.o.X.r.=|   one row per character: x note, o soft (ghost=),
+                      X loud, r/R retriggered (E93/E92), = silence, . empty
+        [ ... ]N      repeat N times (brackets stand alone)
+  pattern NAME [from OTHER]
+    C: ITEM ...           replace channel C (0-based) with the items in turn
+    C@R: ITEM ...         lay the items over channel C from row R on
+  end
+      ITEM = PHRASE[/MOD]...[*COUNT] or _N (N empty rows); modifiers apply
+      in turn: /tN transpose, /dN delay (rotating), /vN volume scale of 64,
+      /sNAME other sample, /rA-B rows A to B-1 only; *COUNT repeats.
+  order PATTERN ...       positions, in order (may repeat; lines add up)
+)";
+
+int main(int argc, char **argv)
+{
+    bool quiet = false;
+    const char *in = nullptr, *out = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--quiet"))
+            quiet = true;
+        else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "songc: unknown option %s (see --help)\n", argv[i]);
+            return 2;
+        } else if (!in)
+            in = argv[i];
+        else if (!out)
+            out = argv[i];
+        else {
+            std::fprintf(stderr, "songc: too many arguments (see --help)\n");
+            return 2;
+        }
+    }
+    if (!in || !out) {
+        std::fprintf(stderr, "usage: songc SCORE OUT.mod [--quiet] (see --help)\n");
+        return 2;
+    }
+    std::ifstream f(in, std::ios::binary);
+    if (!f) {
+        std::fprintf(stderr, "songc: cannot open %s: %s\n", in, std::strerror(errno));
+        return 1;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    song s;
+    try {
+        s = song_compile(ss.str(), in);
+    } catch (const song_error &e) {
+        std::fprintf(stderr, "songc: %s\n", e.what());
+        return 1;
+    }
+    for (const auto &w : s.warnings)
+        std::fprintf(stderr, "songc: warning: %s\n", w.c_str());
+    std::vector<uint8_t> bytes = song_write(s);
+    std::string tmp = std::string(out) + ".tmp";
+    {
+        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
+        o.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!o.flush()) {
+            std::fprintf(stderr, "songc: cannot write %s\n", tmp.c_str());
+            std::remove(tmp.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(tmp.c_str(), out) != 0) {
+        std::fprintf(stderr, "songc: cannot write %s: %s\n", out, std::strerror(errno));
+        std::remove(tmp.c_str());
+        return 1;
+    }
+    if (!quiet) {
+        size_t sample_bytes = 0;
+        for (const auto &sm : s.samples)
+            sample_bytes += sm.data.size();
+        std::printf("songc: %s: %zu positions, %zu patterns, %zu samples (%zu bytes), %zu bytes in all\n", out,
+                    s.order.size(), s.patterns.size(), s.samples.size(), sample_bytes, bytes.size());
+    }
+    return 0;
+}
