@@ -1,0 +1,157 @@
+// cgm2png: renders a CGM clear-text picture the way the demo does, into a
+// 320x200 PNG with the picture's own colours, at a given placement.
+#include "vector/cgm.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static const char usage[] =
+    "usage: cgm2png [options] PICTURE.cgm OUTPUT.png\n"
+    "\n"
+    "Renders a CGM clear-text picture as the demo does (triangles and outlines in\n"
+    "a 320x200 chunky buffer) and writes it as an RGB PNG with the picture's own\n"
+    "colours. Exits with status 1 and one line on stderr if the demo's reader\n"
+    "rejects the picture.\n"
+    "\n"
+    "options:\n"
+    "  --px N        horizontal offset from the centre, quarter pixels (default 0)\n"
+    "  --py N        vertical offset from the centre, quarter pixels (default 0)\n"
+    "  --skale N     half of the picture's larger side, in pixels (default 99)\n"
+    "  --bg RRGGBB   background colour in hex (default: the picture's backcolr,\n"
+    "                or black); pixels no primitive covers show it\n"
+    "  --zoom N      write every pixel as an NxN block (default 1)\n"
+    "  --rgb565      show colours as the demo's 16-bit screen does (low bits zero)\n"
+    "  --info        also print colours, primitives and triangles to stdout\n"
+    "  --help        this text\n";
+
+static bool parse_int(const char *s, long lo, long hi, int32_t *out)
+{
+    char *end;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (errno || end == s || *end || v < lo || v > hi)
+        return false;
+    *out = static_cast<int32_t>(v);
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    int32_t opt_px = 0, opt_py = 0, opt_skale = 99, zoom = 1;
+    long bg = -1;
+    bool rgb565 = false, info = false;
+    std::vector<const char *> files;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto value = [&](const char *name) -> const char * {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "cgm2png: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](const char *name, long lo, long hi, int32_t *out) {
+            const char *v = value(name);
+            if (!parse_int(v, lo, hi, out)) {
+                std::fprintf(stderr, "cgm2png: %s: bad value '%s' (%ld..%ld)\n", name, v, lo, hi);
+                std::exit(2);
+            }
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "--px") {
+            number("--px", -100000, 100000, &opt_px);
+        } else if (a == "--py") {
+            number("--py", -100000, 100000, &opt_py);
+        } else if (a == "--skale") {
+            number("--skale", 0, 100000, &opt_skale);
+        } else if (a == "--zoom") {
+            number("--zoom", 1, 16, &zoom);
+        } else if (a == "--bg") {
+            const char *v = value("--bg");
+            char *end;
+            bg = std::strtol(v, &end, 16);
+            if (std::strlen(v) != 6 || *end || bg < 0) {
+                std::fprintf(stderr, "cgm2png: --bg: expected RRGGBB in hex, got '%s'\n", v);
+                return 2;
+            }
+        } else if (a == "--rgb565") {
+            rgb565 = true;
+        } else if (a == "--info") {
+            info = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "cgm2png: unknown option %s (see --help)\n", argv[i]);
+            return 2;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.size() != 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+
+    cgm_pic *pic = cgm_load(files[0]);
+    if (!pic) {
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0], cgm_errorstr ? cgm_errorstr : "cannot load");
+        return 1;
+    }
+    if (info) {
+        int prims = 0, tris = 0, untriangulated = 0;
+        for (const cgm_prim *p = pic->prims; p; p = p->next) {
+            prims++;
+            tris += p->ntris;
+            if ((p->flags & CGM_FILL) && p->ntris == 0)
+                untriangulated++;
+        }
+        std::printf("colours %d\nprimitives %d\ntriangles %d\nfilled without triangles %d\n", pic->ncolors, prims,
+                    tris, untriangulated);
+    }
+
+    // Colour 0 (never a picture colour) is the background.
+    uint32_t palette[256];
+    for (int i = 0; i < 256; i++)
+        palette[i] = i < 200 ? pic->colors[i] : 0;
+    palette[0] = bg >= 0 ? static_cast<uint32_t>(bg) : pic->background;
+
+    std::vector<uint8_t> chunky(320 * 200, 0);
+    px = opt_px;
+    py = opt_py;
+    skale = opt_skale;
+    cgm_render(pic, chunky.data(), xform_default);
+    cgm_free(pic);
+
+    const int w = 320 * zoom, h = 200 * zoom;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t c = palette[chunky[(y / zoom) * 320 + x / zoom]];
+            uint8_t *o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            o[0] = static_cast<uint8_t>(c >> 16);
+            o[1] = static_cast<uint8_t>(c >> 8);
+            o[2] = static_cast<uint8_t>(c);
+            if (rgb565) {
+                o[0] &= 0xF8;
+                o[1] &= 0xFC;
+                o[2] &= 0xF8;
+            }
+        }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, files[1], 0, rgb.data(), 0, nullptr)) {
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[1], image.message);
+        return 1;
+    }
+    return 0;
+}
