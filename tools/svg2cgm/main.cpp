@@ -1,0 +1,553 @@
+// svg2cgm: converts filled SVG art into the clear-text CGM pictures that the demo reads.
+#include "geom.h"
+#include "svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace svgart;
+
+static const char *usage =
+    "usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
+    "\n"
+    "Converts filled SVG art (paths, circles, ellipses, rectangles, polygons,\n"
+    "strokes; flat colours) into a clear-text CGM picture: one simple filled\n"
+    "polygon per region, holes bridged, curves flattened, colours quantised\n"
+    "into a palette plan. Several inputs are painted in order, each placed by\n"
+    "an optional @tx,ty,sx,sy (translate, then scale; a negative sx mirrors).\n"
+    "\n"
+    "  -o FILE              output file (default: standard output)\n"
+    "  --name NAME          picture name written in the header\n"
+    "  --size N             larger side of the picture in file units (default 4000)\n"
+    "  --tolerance T        flattening and simplification tolerance in file units (default 3)\n"
+    "  --min-area A         leave out regions smaller than A square units (default 20)\n"
+    "  --first I            first colour index for the art's own colours (default 1)\n"
+    "  --last I             last colour index for the art's own colours (default 99)\n"
+    "  --fixed I=RRGGBB     colour table entry I; art colours within --snap of it use it\n"
+    "  --reserve I=RRGGBB   colour table entry I that the art never uses\n"
+    "  --plan FILE          lines \"I RRGGBB\" (fixed) or \"I RRGGBB reserved\"; # comments\n"
+    "  --snap D             colour distance for taking a fixed entry (default 20)\n"
+    "  --only-plan          map every colour to the nearest fixed entry; add none\n"
+    "  --palette-from FILE  fixed entries from the first colour table of a CGM picture\n"
+    "                       (implies --only-plan): draw with another picture's colours\n"
+    "  --recolor OLD=NEW    replace the source colour OLD (RRGGBB) by NEW (repeatable)\n"
+    "  --matte RRGGBB       colour under translucent paint (default ffffff)\n"
+    "  --silhouette I       paint every region with colour index I\n"
+    "  --stats              print the numbers of colours, polygons and points\n"
+    "  --help               this text\n"
+    "\n"
+    "Colour indices stay within 1..99 (the reader maps file indices 0..99), so\n"
+    "the picture never uses the demo's entries 126 and 127. Each polygon has at\n"
+    "most 500 points and is checked against the reader's ear clipping; a region\n"
+    "that would fail is cut in pieces that pass.\n";
+
+static int fail(const std::string &msg)
+{
+    std::fprintf(stderr, "svg2cgm: %s\n", msg.c_str());
+    return 1;
+}
+
+static double cdist(uint32_t a, uint32_t b)
+{
+    // "Redmean" weighting: a cheap, decent approximation of perceived difference.
+    double r1 = (a >> 16) & 255, g1 = (a >> 8) & 255, b1 = a & 255;
+    double r2 = (b >> 16) & 255, g2 = (b >> 8) & 255, b2 = b & 255;
+    double rm = (r1 + r2) / 2, dr = r1 - r2, dg = g1 - g2, db = b1 - b2;
+    return std::sqrt((2 + rm / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rm) / 256) * db * db) / 3;
+}
+
+static bool parse_hex(const std::string &s, uint32_t &v)
+{
+    if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    v = static_cast<uint32_t>(std::strtoul(s.c_str(), nullptr, 16));
+    return true;
+}
+
+struct entry {
+    uint32_t rgb;
+    bool reserved;
+};
+
+static bool parse_entry(const std::string &s, std::map<int, entry> &plan, bool reserved)
+{
+    size_t eq = s.find('=');
+    if (eq == std::string::npos)
+        return false;
+    char *end;
+    long i = std::strtol(s.substr(0, eq).c_str(), &end, 10);
+    uint32_t rgb;
+    if (*end || i < 1 || i > 99 || !parse_hex(s.substr(eq + 1), rgb))
+        return false;
+    plan[static_cast<int>(i)] = {rgb, reserved};
+    return true;
+}
+
+// Reads the first colour table of a CGM picture the way the demo's reader does.
+static bool read_cgm_table(const std::string &path, std::map<int, entry> &plan, std::string &err)
+{
+    std::ifstream f(path);
+    if (!f) {
+        err = path + ": cannot open";
+        return false;
+    }
+    std::string tok;
+    while (f >> tok && tok != "colrtable") {
+    }
+    if (!f) {
+        err = path + ": no colour table";
+        return false;
+    }
+    f >> tok; // start index
+    for (int k = 1;; k++) {
+        long r, g;
+        std::string b;
+        if (!(f >> r >> g >> b) || k > 99) {
+            err = path + ": colour table cut short";
+            return false;
+        }
+        plan[k] = {static_cast<uint32_t>((r << 16) | (g << 8) | std::atol(b.c_str())), false};
+        if (b.back() == ';')
+            return true;
+    }
+}
+
+struct piece {
+    uint32_t rgb;
+    std::vector<region> regs;
+    double area = 0;
+};
+
+struct outpoly {
+    int color;
+    ipath pts;
+};
+
+static int split_depth_max = 12;
+
+// Emits one region as polygons the reader can fill: bridged if it can be, else cut in two.
+static void emit(const region &r, int color, double tol, int depth, std::vector<outpoly> &out, int &dropped)
+{
+    region rr = r;
+    ipath poly = bridge(rr);
+    double t = tol;
+    while (poly.size() > 500 && t < tol * 64) {
+        t *= 1.5;
+        rr.outer = simplify_ring(r.outer, t);
+        rr.holes.clear();
+        for (auto &h : r.holes)
+            rr.holes.push_back(simplify_ring(h, t));
+        auto again = regions_of([&] {
+            ipaths all{rr.outer};
+            all.insert(all.end(), rr.holes.begin(), rr.holes.end());
+            return all;
+        }(), false);
+        if (again.size() != 1)
+            break;
+        rr = again[0];
+        poly = bridge(rr);
+    }
+    if (!poly.empty() && poly.size() <= 500 && reader_triangulates(poly)) {
+        out.push_back({color, poly});
+        return;
+    }
+    if (depth >= split_depth_max) {
+        dropped++;
+        return;
+    }
+    for (const region &part : split_region(r))
+        emit(part, color, tol, depth + 1, out, dropped);
+}
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> inputs;
+    std::string outpath, name, plan_file, palette_from;
+    double size = 4000, tol = 3, min_area = 20, snap = 20;
+    int first = 1, last = 99, silhouette = 0;
+    bool only_plan = false, stats = false;
+    uint32_t matte = 0xffffff;
+    std::map<int, entry> plan;
+    std::map<uint32_t, uint32_t> recolor;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto val = [&](std::string &v) {
+            if (i + 1 >= argc)
+                return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        auto num = [&](double &d) {
+            if (!val(v))
+                return false;
+            char *end;
+            d = std::strtod(v.c_str(), &end);
+            return !*end && std::isfinite(d);
+        };
+        auto inum = [&](int &n) {
+            double d;
+            if (!num(d) || d != std::floor(d))
+                return false;
+            n = static_cast<int>(d);
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "-o") {
+            if (!val(outpath))
+                return fail("-o needs a file name");
+        } else if (a == "--name") {
+            if (!val(name))
+                return fail("--name needs a value");
+        } else if (a == "--size") {
+            if (!num(size) || size < 16 || size > 30000)
+                return fail("--size must be a number from 16 to 30000");
+        } else if (a == "--tolerance") {
+            if (!num(tol) || tol <= 0)
+                return fail("--tolerance must be a positive number");
+        } else if (a == "--min-area") {
+            if (!num(min_area) || min_area < 0)
+                return fail("--min-area must be a number of 0 or more");
+        } else if (a == "--snap") {
+            if (!num(snap) || snap < 0)
+                return fail("--snap must be a number of 0 or more");
+        } else if (a == "--first") {
+            if (!inum(first) || first < 1 || first > 99)
+                return fail("--first must be an index from 1 to 99");
+        } else if (a == "--last") {
+            if (!inum(last) || last < 1 || last > 99)
+                return fail("--last must be an index from 1 to 99");
+        } else if (a == "--silhouette") {
+            if (!inum(silhouette) || silhouette < 1 || silhouette > 99)
+                return fail("--silhouette must be an index from 1 to 99");
+        } else if (a == "--fixed" || a == "--reserve") {
+            if (!val(v) || !parse_entry(v, plan, a == "--reserve"))
+                return fail(a + " needs I=RRGGBB with I from 1 to 99");
+        } else if (a == "--plan") {
+            if (!val(plan_file))
+                return fail("--plan needs a file name");
+            std::ifstream f(plan_file);
+            if (!f)
+                return fail(plan_file + ": cannot open");
+            std::string line;
+            int ln = 0;
+            while (std::getline(f, line)) {
+                ln++;
+                line = line.substr(0, line.find('#'));
+                std::istringstream ls(line);
+                std::string idx, hex, kind;
+                if (!(ls >> idx))
+                    continue;
+                ls >> hex >> kind;
+                if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
+                    return fail(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
+            }
+        } else if (a == "--only-plan") {
+            only_plan = true;
+        } else if (a == "--palette-from") {
+            std::string err;
+            if (!val(palette_from))
+                return fail("--palette-from needs a file name");
+            if (!read_cgm_table(palette_from, plan, err))
+                return fail(err);
+            only_plan = true;
+        } else if (a == "--recolor") {
+            uint32_t from, to;
+            if (!val(v) || v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) ||
+                !parse_hex(v.substr(7), to))
+                return fail("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
+            recolor[from] = to;
+        } else if (a == "--matte") {
+            if (!val(v) || !parse_hex(v, matte))
+                return fail("--matte needs RRGGBB");
+        } else if (a == "--stats") {
+            stats = true;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return fail("unknown option " + a + " (see --help)");
+        } else {
+            inputs.push_back(a);
+        }
+    }
+    if (inputs.empty())
+        return fail("no input (see --help)");
+    if (first > last)
+        return fail("--first is above --last");
+    if (silhouette && !plan.count(silhouette))
+        return fail("--silhouette index " + std::to_string(silhouette) + " has no --fixed colour");
+    if (only_plan && plan.empty())
+        return fail("--only-plan needs fixed entries");
+    if (name.empty()) {
+        name = outpath.empty() ? "picture" : outpath;
+        size_t s = name.find_last_of('/');
+        if (s != std::string::npos)
+            name = name.substr(s + 1);
+        size_t d = name.find('.');
+        if (d != std::string::npos)
+            name = name.substr(0, d);
+    }
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+
+    // Two passes: the first finds the art's extent, the second flattens with the
+    // tolerance expressed in file units.
+    auto read_all = [&](double t, std::vector<shape> &shapes) -> bool {
+        shapes.clear();
+        for (const std::string &in : inputs) {
+            std::string path = in, err;
+            affine place;
+            size_t at = in.rfind('@');
+            if (at != std::string::npos && at > 0 && in.find('/', at) == std::string::npos) {
+                path = in.substr(0, at);
+                if (!parse_place(in.substr(at + 1), place)) {
+                    fail(in + ": placement must be @tx,ty[,sx[,sy]]");
+                    return false;
+                }
+            }
+            image img;
+            if (!load(path, place, t, img, err)) {
+                fail(err);
+                return false;
+            }
+            for (auto &s : img.shapes)
+                shapes.push_back(std::move(s));
+        }
+        return true;
+    };
+    std::vector<shape> shapes;
+    if (!read_all(1e-2, shapes))
+        return 1;
+    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+    for (auto &s : shapes)
+        for (auto &p : s.paths)
+            for (auto &q : p.pts) {
+                double w = s.stroke.set ? s.stroke_width / 2 : 0;
+                bx0 = std::min(bx0, q.x - w), bx1 = std::max(bx1, q.x + w);
+                by0 = std::min(by0, q.y - w), by1 = std::max(by1, q.y + w);
+            }
+    if (!(bx1 > bx0 || by1 > by0))
+        return fail("the input has nothing to draw");
+    double scale = size / std::max(bx1 - bx0, by1 - by0);
+    if (!read_all(tol / scale * 0.5, shapes))
+        return 1;
+    auto to_int = [&](const subpath &sp) {
+        ipath p;
+        for (auto &q : sp.pts)
+            p.push_back({std::lround((q.x - bx0) * scale), std::lround((by1 - q.y) * scale)});
+        return p;
+    };
+    auto blend = [&](const paint &pa) {
+        uint32_t c = pa.rgb;
+        auto it = recolor.find(c);
+        if (it != recolor.end())
+            c = it->second;
+        double al = std::clamp(pa.alpha, 0.0, 1.0);
+        uint32_t o = 0;
+        for (int sh = 16; sh >= 0; sh -= 8) {
+            double v = al * ((c >> sh) & 255) + (1 - al) * ((matte >> sh) & 255);
+            o |= static_cast<uint32_t>(std::lround(v)) << sh;
+        }
+        return o;
+    };
+    auto clean = [&](const ipaths &rings, bool evenodd) {
+        ipaths simple;
+        for (const region &r : regions_of(rings, evenodd)) {
+            simple.push_back(simplify_ring(r.outer, tol));
+            for (auto &h : r.holes)
+                simple.push_back(simplify_ring(h, tol));
+        }
+        return regions_of(simple, false);
+    };
+
+    // Paint order pieces; consecutive pieces of one colour are merged.
+    std::vector<piece> pieces;
+    auto add = [&](uint32_t rgb, std::vector<region> regs) {
+        std::vector<region> keep;
+        for (auto &r : regs)
+            if (area_of(r) >= min_area)
+                keep.push_back(std::move(r));
+        if (keep.empty())
+            return;
+        if (!pieces.empty() && pieces.back().rgb == rgb) {
+            ipaths all;
+            for (auto *rs : {&pieces.back().regs, &keep})
+                for (auto &r : *rs) {
+                    all.push_back(r.outer);
+                    all.insert(all.end(), r.holes.begin(), r.holes.end());
+                }
+            pieces.back().regs = regions_of(all, false);
+        } else {
+            pieces.push_back({rgb, std::move(keep)});
+        }
+    };
+    for (const shape &s : shapes) {
+        if (s.fill.set) {
+            ipaths rings;
+            for (auto &sp : s.paths)
+                rings.push_back(to_int(sp));
+            add(blend(s.fill), clean(rings, s.evenodd));
+        }
+        if (s.stroke.set && s.stroke_width > 0) {
+            ClipperLib::ClipperOffset off(2.0, tol);
+            for (auto &sp : s.paths)
+                off.AddPath(to_int(sp), ClipperLib::jtRound, sp.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
+            ipaths res;
+            off.Execute(res, s.stroke_width * scale / 2);
+            add(blend(s.stroke), clean(res, false));
+        }
+    }
+    for (auto &p : pieces)
+        for (auto &r : p.regs)
+            p.area += area_of(r);
+
+    // Colours: fixed entries first, then the art's own colours by first use;
+    // when they do not fit, the closest pair (weighted by area) merges.
+    std::vector<uint32_t> distinct;
+    std::map<uint32_t, double> weight;
+    for (auto &p : pieces) {
+        if (!weight.count(p.rgb))
+            distinct.push_back(p.rgb);
+        weight[p.rgb] += p.area;
+    }
+    std::map<uint32_t, int> index_of;
+    std::vector<uint32_t> free_colors;
+    for (uint32_t c : distinct) {
+        int best = 0;
+        double bd = 1e300;
+        for (auto &[i, e] : plan)
+            if (!e.reserved) {
+                double d = cdist(c, e.rgb);
+                if (d < bd) {
+                    bd = d;
+                    best = i;
+                }
+            }
+        if (silhouette)
+            index_of[c] = silhouette;
+        else if (best && (only_plan || bd <= snap))
+            index_of[c] = best;
+        else if (only_plan)
+            return fail("--only-plan: the plan has no colour the art can use");
+        else
+            free_colors.push_back(c);
+    }
+    std::vector<int> slots;
+    for (int i = first; i <= last; i++)
+        if (!plan.count(i))
+            slots.push_back(i);
+    // Clusters of colours, merged until they fit the free slots.
+    struct cluster {
+        std::vector<uint32_t> members;
+        double r, g, b, w;
+        uint32_t rgb() const
+        {
+            return static_cast<uint32_t>(std::lround(r)) << 16 | static_cast<uint32_t>(std::lround(g)) << 8 |
+                   static_cast<uint32_t>(std::lround(b));
+        }
+    };
+    std::vector<cluster> cl;
+    for (uint32_t c : free_colors) {
+        double w = std::max(weight[c], 1.0);
+        cl.push_back({{c}, double((c >> 16) & 255), double((c >> 8) & 255), double(c & 255), w});
+    }
+    if (!cl.empty() && slots.empty())
+        return fail("no free colour index between --first and --last");
+    while (cl.size() > slots.size()) {
+        size_t bi = 0, bj = 1;
+        double bd = 1e300;
+        for (size_t i = 0; i < cl.size(); i++)
+            for (size_t j = i + 1; j < cl.size(); j++) {
+                double d = cdist(cl[i].rgb(), cl[j].rgb()) * std::min(cl[i].w, cl[j].w);
+                if (d < bd) {
+                    bd = d, bi = i, bj = j;
+                }
+            }
+        cluster &a = cl[bi], &b = cl[bj];
+        double w = a.w + b.w;
+        a.r = (a.r * a.w + b.r * b.w) / w;
+        a.g = (a.g * a.w + b.g * b.w) / w;
+        a.b = (a.b * a.w + b.b * b.w) / w;
+        a.w = w;
+        a.members.insert(a.members.end(), b.members.begin(), b.members.end());
+        cl.erase(cl.begin() + static_cast<long>(bj));
+    }
+    std::map<int, uint32_t> table;
+    for (auto &[i, e] : plan)
+        table[i] = e.rgb;
+    for (size_t k = 0; k < cl.size(); k++) {
+        table[slots[k]] = cl[k].rgb();
+        for (uint32_t c : cl[k].members)
+            index_of[c] = slots[k];
+    }
+    if (table.empty())
+        return fail("no colours");
+    int top = table.rbegin()->first;
+
+    std::vector<outpoly> polys;
+    int dropped = 0;
+    for (auto &p : pieces)
+        for (auto &r : p.regs)
+            emit(r, index_of[p.rgb], tol, 0, polys, dropped);
+    if (dropped)
+        std::fprintf(stderr, "svg2cgm: warning: %d small regions could not be made fillable and were left out\n",
+                     dropped);
+
+    std::ostringstream o;
+    o << "BEGMF \"" << name << "\";\n"
+      << "mfversion 1;\n"
+      << "mfdesc \"" << name << ": svg2cgm output\";\n"
+      << "mfelemlist \"DRAWINGPLUS\";\n"
+      << "BEGPIC \"" << name << "\";\n"
+      << "colrmode indexed;\n";
+    long mx = 0, my = 0;
+    for (auto &p : polys)
+        for (auto &q : p.pts)
+            mx = std::max(mx, static_cast<long>(q.X)), my = std::max(my, static_cast<long>(q.Y));
+    o << "vdcext (0,0) (" << mx << "," << my << ");\n"
+      << "BEGPICBODY;\n"
+      << "colrtable 1";
+    for (int i = 1; i <= top; i++) {
+        uint32_t c = table.count(i) ? table[i] : 0;
+        o << "\n  " << (c >> 16) << " " << ((c >> 8) & 255) << " " << (c & 255);
+    }
+    o << ";\n"
+      << "intstyle SOLID;\n"
+      << "edgevis OFF;\n";
+    int cur = -1;
+    long npts = 0;
+    for (auto &p : polys) {
+        if (p.color != cur) {
+            o << "fillcolr " << p.color << ";\n";
+            cur = p.color;
+        }
+        o << "polygon";
+        for (size_t k = 0; k < p.pts.size(); k++) {
+            o << (k % 8 == 0 ? "\n  " : " ") << "(" << p.pts[k].X << "," << p.pts[k].Y << ")";
+        }
+        o << ";\n";
+        npts += static_cast<long>(p.pts.size());
+    }
+    o << "ENDPIC;\nENDMF;\n";
+    if (outpath.empty() || outpath == "-") {
+        std::fputs(o.str().c_str(), stdout);
+    } else {
+        std::ofstream f(outpath, std::ios::binary);
+        f << o.str();
+        f.close();
+        if (!f)
+            return fail(outpath + ": cannot write");
+    }
+    if (stats)
+        std::fprintf(stderr, "svg2cgm: %s: %d colour entries (%zu used by the art), %zu polygons, %ld points\n",
+                     name.c_str(), top, index_of.size(), polys.size(), npts);
+    return 0;
+}

@@ -1,0 +1,445 @@
+// svg2draw: turns SVG art into a line drawing (stroke text file) that builds up outline first, details last.
+#include "geom.h"
+#include "svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace svgart;
+
+static const char *usage =
+    "usage: svg2draw [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.txt\n"
+    "\n"
+    "Turns SVG art into a line drawing for the demo's drawing scenes: the\n"
+    "boundaries between the visible colour areas of filled art (and the centre\n"
+    "lines of stroked paths) become strokes, each boundary drawn once. The\n"
+    "strokes are ordered to build up pleasingly: the silhouette first, then the\n"
+    "colour areas from the largest to the smallest, the pen moving to the\n"
+    "nearest next stroke. The art is fitted into a box of the 320x200 screen\n"
+    "and written in the stroke text format (eighth pixels; the reader shifts\n"
+    "y up by 26 pixels, which the output compensates).\n"
+    "\n"
+    "  -o FILE           output file (default: standard output)\n"
+    "  --box X0,Y0,X1,Y1 screen box in pixels to fit the art into (default 0,0,320,200)\n"
+    "  --segments N      resample the strokes to exactly N segments in all (default: keep\n"
+    "                    the simplified points); the pen then moves at an even speed\n"
+    "  --tolerance T     flattening and simplification tolerance in pixels (default 0.3)\n"
+    "  --gap G           a line within G pixels of one already drawn is left out (default 1.2)\n"
+    "  --min-length L    leave out strokes shorter than L pixels (default 2)\n"
+    "  --no-silhouette   do not draw the outline of the whole art first\n"
+    "  --stats           print the numbers of strokes and segments\n"
+    "  --help            this text\n"
+    "\n"
+    "A drawing holds at most 1000 strokes; the shortest are left out past that.\n";
+
+static int fail(const std::string &msg)
+{
+    std::fprintf(stderr, "svg2draw: %s\n", msg.c_str());
+    return 1;
+}
+
+static const double unit = 64; // working units per pixel for the polygon clipper
+
+using polyline = std::vector<pt>;
+
+static double length(const polyline &p)
+{
+    double l = 0;
+    for (size_t i = 1; i < p.size(); i++)
+        l += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    return l;
+}
+
+static polyline simplify_open(const polyline &p, double tol)
+{
+    if (p.size() <= 2)
+        return p;
+    ipath ip;
+    for (auto &q : p)
+        ip.push_back({std::lround(q.x * 1024), std::lround(q.y * 1024)});
+    // Reuse the ring simplifier on the open line by keeping both ends.
+    std::vector<bool> keep(p.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<size_t, size_t>> st{{0, p.size() - 1}};
+    while (!st.empty()) {
+        auto [a, b] = st.back();
+        st.pop_back();
+        if (b <= a + 1)
+            continue;
+        double best = -1;
+        size_t bi = a;
+        double dx = p[b].x - p[a].x, dy = p[b].y - p[a].y, l2 = dx * dx + dy * dy;
+        for (size_t i = a + 1; i < b; i++) {
+            double px = p[i].x - p[a].x, py = p[i].y - p[a].y;
+            double t = l2 > 0 ? std::clamp((px * dx + py * dy) / l2, 0.0, 1.0) : 0;
+            double d = std::hypot(px - t * dx, py - t * dy);
+            if (d > best)
+                best = d, bi = i;
+        }
+        if (best > tol) {
+            keep[bi] = true;
+            st.push_back({a, bi});
+            st.push_back({bi, b});
+        }
+    }
+    polyline out;
+    for (size_t i = 0; i < p.size(); i++)
+        if (keep[i])
+            out.push_back(p[i]);
+    return out;
+}
+
+static polyline resample(const polyline &p, int k)
+{
+    double total = length(p);
+    polyline out{p.front()};
+    size_t seg = 1;
+    double done = 0; // length before p[seg-1]
+    for (int i = 1; i < k; i++) {
+        double want = total * i / k;
+        while (seg < p.size() - 1 && done + std::hypot(p[seg].x - p[seg - 1].x, p[seg].y - p[seg - 1].y) < want) {
+            done += std::hypot(p[seg].x - p[seg - 1].x, p[seg].y - p[seg - 1].y);
+            seg++;
+        }
+        double sl = std::hypot(p[seg].x - p[seg - 1].x, p[seg].y - p[seg - 1].y);
+        double t = sl > 0 ? std::clamp((want - done) / sl, 0.0, 1.0) : 0;
+        out.push_back({p[seg - 1].x + t * (p[seg].x - p[seg - 1].x), p[seg - 1].y + t * (p[seg].y - p[seg - 1].y)});
+    }
+    out.push_back(p.back());
+    return out;
+}
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> inputs;
+    std::string outpath;
+    double bx0 = 0, by0 = 0, bx1 = 320, by1 = 200, tol = 0.3, gap = 1.2, min_len = 2;
+    long segments = 0;
+    bool silhouette = true, stats = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i], v;
+        auto val = [&]() {
+            if (i + 1 >= argc)
+                return false;
+            v = argv[++i];
+            return true;
+        };
+        auto num = [&](double &d) {
+            if (!val())
+                return false;
+            char *end;
+            d = std::strtod(v.c_str(), &end);
+            return !*end && std::isfinite(d);
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "-o") {
+            if (!val())
+                return fail("-o needs a file name");
+            outpath = v;
+        } else if (a == "--box") {
+            if (!val() || std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &bx0, &by0, &bx1, &by1) != 4 || bx1 <= bx0 ||
+                by1 <= by0)
+                return fail("--box needs X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
+        } else if (a == "--segments") {
+            double d;
+            if (!num(d) || d < 1 || d > 1e6 || d != std::floor(d))
+                return fail("--segments must be a whole number from 1 to 1000000");
+            segments = static_cast<long>(d);
+        } else if (a == "--tolerance") {
+            if (!num(tol) || tol <= 0)
+                return fail("--tolerance must be a positive number");
+        } else if (a == "--gap") {
+            if (!num(gap) || gap < 0)
+                return fail("--gap must be a number of 0 or more");
+        } else if (a == "--min-length") {
+            if (!num(min_len) || min_len < 0)
+                return fail("--min-length must be a number of 0 or more");
+        } else if (a == "--no-silhouette") {
+            silhouette = false;
+        } else if (a == "--stats") {
+            stats = true;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            return fail("unknown option " + a + " (see --help)");
+        } else {
+            inputs.push_back(a);
+        }
+    }
+    if (inputs.empty())
+        return fail("no input (see --help)");
+
+    auto read_all = [&](double t, std::vector<shape> &shapes) -> bool {
+        shapes.clear();
+        for (const std::string &in : inputs) {
+            std::string path = in, err;
+            affine place;
+            size_t at = in.rfind('@');
+            if (at != std::string::npos && at > 0 && in.find('/', at) == std::string::npos) {
+                path = in.substr(0, at);
+                if (!parse_place(in.substr(at + 1), place)) {
+                    fail(in + ": placement must be @tx,ty[,sx[,sy]]");
+                    return false;
+                }
+            }
+            image img;
+            if (!load(path, place, t, img, err)) {
+                fail(err);
+                return false;
+            }
+            for (auto &s : img.shapes)
+                shapes.push_back(std::move(s));
+        }
+        return true;
+    };
+    std::vector<shape> shapes;
+    if (!read_all(1e-2, shapes))
+        return 1;
+    double ax0 = 1e300, ay0 = 1e300, ax1 = -1e300, ay1 = -1e300;
+    for (auto &s : shapes)
+        for (auto &p : s.paths)
+            for (auto &q : p.pts)
+                ax0 = std::min(ax0, q.x), ax1 = std::max(ax1, q.x), ay0 = std::min(ay0, q.y), ay1 = std::max(ay1, q.y);
+    if (!(ax1 > ax0 || ay1 > ay0))
+        return fail("the input has nothing to draw");
+    double scale = std::min((bx1 - bx0) / std::max(ax1 - ax0, 1e-9), (by1 - by0) / std::max(ay1 - ay0, 1e-9));
+    double ox = (bx0 + bx1) / 2 - (ax0 + ax1) / 2 * scale, oy = (by0 + by1) / 2 - (ay0 + ay1) / 2 * scale;
+    if (!read_all(tol / scale * 0.5, shapes))
+        return 1;
+    auto to_px = [&](pt q) { return pt{ox + q.x * scale, oy + q.y * scale}; };
+    auto to_int = [&](const subpath &sp) {
+        ipath p;
+        for (auto &q : sp.pts) {
+            pt s = to_px(q);
+            p.push_back({std::lround(s.x * unit), std::lround(s.y * unit)});
+        }
+        return p;
+    };
+
+    // Visible area of every filled shape (what later shapes leave uncovered), grouped by colour.
+    std::vector<ipaths> fills(shapes.size());
+    for (size_t i = 0; i < shapes.size(); i++)
+        if (shapes[i].fill.set) {
+            ipaths rings;
+            for (auto &sp : shapes[i].paths)
+                rings.push_back(to_int(sp));
+            ClipperLib::SimplifyPolygons(rings, fills[i], shapes[i].evenodd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero);
+        }
+    ipaths above, all;
+    std::map<uint32_t, ipaths> by_color;
+    std::vector<uint32_t> color_order;
+    for (size_t i = shapes.size(); i-- > 0;) {
+        if (fills[i].empty())
+            continue;
+        ClipperLib::Clipper c;
+        c.AddPaths(fills[i], ClipperLib::ptSubject, true);
+        c.AddPaths(above, ClipperLib::ptClip, true);
+        ipaths vis;
+        c.Execute(ClipperLib::ctDifference, vis, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        uint32_t col = shapes[i].fill.rgb;
+        if (!by_color.count(col))
+            color_order.push_back(col);
+        by_color[col].insert(by_color[col].end(), vis.begin(), vis.end());
+        ClipperLib::Clipper u;
+        u.AddPaths(above, ClipperLib::ptSubject, true);
+        u.AddPaths(fills[i], ClipperLib::ptClip, true);
+        u.Execute(ClipperLib::ctUnion, above, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
+    all = above;
+
+    // Groups of lines in drawing order.
+    std::vector<std::vector<polyline>> groups;
+    auto rings_to_lines = [&](const ipaths &rings) {
+        std::vector<polyline> out;
+        for (auto &r : rings) {
+            if (r.size() < 2)
+                continue;
+            polyline l;
+            for (auto &q : r)
+                l.push_back({q.X / unit, q.Y / unit});
+            l.push_back(l.front());
+            out.push_back(std::move(l));
+        }
+        return out;
+    };
+    if (silhouette)
+        groups.push_back(rings_to_lines(all));
+    std::vector<std::pair<double, uint32_t>> areas;
+    for (uint32_t c : color_order) {
+        ipaths merged;
+        ClipperLib::SimplifyPolygons(by_color[c], merged, ClipperLib::pftNonZero);
+        by_color[c] = merged;
+        double a = 0;
+        for (auto &r : merged)
+            a += ClipperLib::Area(r);
+        areas.push_back({std::fabs(a), c});
+    }
+    std::stable_sort(areas.begin(), areas.end(), [](auto &x, auto &y) { return x.first > y.first; });
+    for (auto &[a, c] : areas)
+        groups.push_back(rings_to_lines(by_color[c]));
+    std::vector<polyline> strokes_src;
+    for (auto &s : shapes)
+        if (s.stroke.set && s.stroke_width > 0)
+            for (auto &sp : s.paths) {
+                polyline l;
+                for (auto &q : sp.pts)
+                    l.push_back(to_px(q));
+                if (sp.closed && !l.empty())
+                    l.push_back(l.front());
+                strokes_src.push_back(std::move(l));
+            }
+    if (!strokes_src.empty())
+        groups.push_back(strokes_src);
+
+    // Each line only where nothing has been drawn near it yet.
+    ipaths covered;
+    std::vector<polyline> out;
+    pt pen{(bx0 + bx1) / 2, by0};
+    for (auto &g : groups) {
+        std::vector<polyline> fresh;
+        for (auto &l : g) {
+            ipath ip;
+            for (auto &q : l)
+                ip.push_back({std::lround(q.x * unit), std::lround(q.y * unit)});
+            ClipperLib::Clipper c;
+            c.AddPath(ip, ClipperLib::ptSubject, false);
+            c.AddPaths(covered, ClipperLib::ptClip, true);
+            ClipperLib::PolyTree t;
+            c.Execute(ClipperLib::ctDifference, t, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            ipaths pieces;
+            ClipperLib::OpenPathsFromPolyTree(t, pieces);
+            for (auto &pc : pieces) {
+                polyline pl;
+                for (auto &q : pc)
+                    pl.push_back({q.X / unit, q.Y / unit});
+                pl = simplify_open(pl, tol);
+                if (pl.size() >= 2 && length(pl) >= min_len)
+                    fresh.push_back(std::move(pl));
+            }
+        }
+        // Join pieces that meet end to start (a closed ring cut at its start point).
+        for (size_t i = 0; i < fresh.size(); i++)
+            for (size_t j = 0; j < fresh.size(); j++) {
+                if (i == j || fresh[i].empty() || fresh[j].empty())
+                    continue;
+                pt e = fresh[i].back(), s = fresh[j].front();
+                if (std::hypot(e.x - s.x, e.y - s.y) < 1e-6) {
+                    fresh[i].insert(fresh[i].end(), fresh[j].begin() + 1, fresh[j].end());
+                    fresh[j].clear();
+                    j = static_cast<size_t>(-1);
+                }
+            }
+        fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](auto &p) { return p.empty(); }), fresh.end());
+        // The pen goes to the nearest start (or end: then the stroke is reversed).
+        std::vector<bool> used(fresh.size(), false);
+        ipaths drawn;
+        for (size_t n = 0; n < fresh.size(); n++) {
+            size_t best = 0;
+            bool rev = false;
+            double bd = 1e300;
+            for (size_t i = 0; i < fresh.size(); i++) {
+                if (used[i])
+                    continue;
+                double ds = std::hypot(fresh[i].front().x - pen.x, fresh[i].front().y - pen.y);
+                double de = std::hypot(fresh[i].back().x - pen.x, fresh[i].back().y - pen.y);
+                if (ds < bd)
+                    bd = ds, best = i, rev = false;
+                if (de < bd)
+                    bd = de, best = i, rev = true;
+            }
+            used[best] = true;
+            polyline pl = fresh[best];
+            if (rev)
+                std::reverse(pl.begin(), pl.end());
+            pen = pl.back();
+            ipath ip;
+            for (auto &q : pl)
+                ip.push_back({std::lround(q.x * unit), std::lround(q.y * unit)});
+            drawn.push_back(ip);
+            out.push_back(std::move(pl));
+        }
+        if (gap > 0 && !drawn.empty()) {
+            ClipperLib::ClipperOffset off;
+            off.AddPaths(drawn, ClipperLib::jtRound, ClipperLib::etOpenRound);
+            ipaths grown;
+            off.Execute(grown, gap * unit);
+            ClipperLib::Clipper u;
+            u.AddPaths(covered, ClipperLib::ptSubject, true);
+            u.AddPaths(grown, ClipperLib::ptClip, true);
+            u.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        }
+    }
+    if (out.size() > 1000) {
+        std::vector<size_t> idx(out.size());
+        for (size_t i = 0; i < idx.size(); i++)
+            idx[i] = i;
+        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return length(out[a]) > length(out[b]); });
+        std::vector<bool> keep(out.size(), false);
+        for (size_t i = 0; i < 1000; i++)
+            keep[idx[i]] = true;
+        std::vector<polyline> k;
+        for (size_t i = 0; i < out.size(); i++)
+            if (keep[i])
+                k.push_back(std::move(out[i]));
+        std::fprintf(stderr, "svg2draw: warning: %zu short strokes left out (at most 1000)\n", out.size() - 1000);
+        out.swap(k);
+    }
+    if (out.empty())
+        return fail("no lines to draw");
+    if (segments > 0) {
+        if (segments < static_cast<long>(out.size()))
+            return fail("--segments is smaller than the number of strokes (" + std::to_string(out.size()) + ")");
+        double total = 0;
+        for (auto &p : out)
+            total += length(p);
+        // Largest remainder: every stroke gets at least one segment.
+        std::vector<long> k(out.size());
+        std::vector<std::pair<double, size_t>> rem;
+        long sum = 0;
+        for (size_t i = 0; i < out.size(); i++) {
+            double share = length(out[i]) / total * static_cast<double>(segments);
+            k[i] = std::max(1L, static_cast<long>(std::floor(share)));
+            rem.push_back({share - std::floor(share), i});
+            sum += k[i];
+        }
+        std::stable_sort(rem.begin(), rem.end(), [](auto &a, auto &b) { return a.first > b.first; });
+        for (size_t j = 0; sum < segments; j = (j + 1) % rem.size())
+            k[rem[j].second]++, sum++;
+        while (sum > segments) {
+            size_t big = static_cast<size_t>(std::max_element(k.begin(), k.end()) - k.begin());
+            k[big]--, sum--;
+        }
+        for (size_t i = 0; i < out.size(); i++)
+            out[i] = resample(out[i], static_cast<int>(k[i]));
+    }
+    std::ostringstream o;
+    long nseg = 0;
+    for (auto &p : out) {
+        o << p.size();
+        for (size_t i = 0; i < p.size(); i++) {
+            o << ((i + 1) % 8 == 0 ? "\n" : " ") << std::lround(p[i].x * 8) << " " << std::lround(p[i].y * 8) + 208;
+        }
+        o << "\n";
+        nseg += static_cast<long>(p.size()) - 1;
+    }
+    o << "-1\n";
+    if (outpath.empty() || outpath == "-")
+        std::fputs(o.str().c_str(), stdout);
+    else {
+        std::ofstream f(outpath, std::ios::binary);
+        f << o.str();
+        f.close();
+        if (!f)
+            return fail(outpath + ": cannot write");
+    }
+    if (stats)
+        std::fprintf(stderr, "svg2draw: %zu strokes, %ld segments\n", out.size(), nseg);
+    return 0;
+}

@@ -1,0 +1,215 @@
+// ttf2font: rasterises a TrueType font with FreeType into the demo's three-frame raw bitmap font.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+static const char *usage =
+    "usage: ttf2font [options] FONT.ttf -o OUTPUT.raw\n"
+    "\n"
+    "Rasterises the 38 characters \"abcdefghijklmnopqrstuvwxyz1234567890!'\" of a\n"
+    "TrueType or OpenType font into the demo's raw font: three animation frames\n"
+    "of 320x128 8-bit pixels, each a grid of 10x4 cells of 32x32 pixels of which\n"
+    "the left 28 columns are drawn. Pixel 0 is the glyph body (drawn in the text\n"
+    "colour), 255 is transparent, and 1..254 is shading (it darkens or lightens\n"
+    "what lies under it): here an outline around the body (value 128) and a drop\n"
+    "shadow (value 64). The frames move each glyph up and down by --bob pixels,\n"
+    "so that a text, whose neighbouring characters show different frames, waves.\n"
+    "\n"
+    "  -o FILE        output file (122880 bytes)\n"
+    "  --size PX      pixel size of the font (default: the largest that fits)\n"
+    "  --width PX     widest body allowed; wider glyphs are narrowed (default 22)\n"
+    "  --outline PX   outline thickness, 0 for none (default 1)\n"
+    "  --shadow DX,DY drop shadow offset, 0,0 for none (default 2,2)\n"
+    "  --bob PX       vertical motion across the frames (default 1)\n"
+    "  --threshold T  coverage (0..255) from which a pixel belongs to the body (default 110)\n"
+    "  --help         this text\n";
+
+static const char charset[] = "abcdefghijklmnopqrstuvwxyz1234567890!'";
+static const int cell = 32, drawn_w = 28, frame_bytes = 320 * 128;
+
+static int fail(const std::string &msg)
+{
+    std::fprintf(stderr, "ttf2font: %s\n", msg.c_str());
+    return 1;
+}
+
+struct glyph_bits {
+    int w = 0, h = 0, left = 0, top = 0; // bitmap size and its offset from the pen on the baseline
+    std::vector<uint8_t> cov;
+};
+
+static bool render(FT_Face face, char ch, double squeeze, glyph_bits &g)
+{
+    FT_Matrix m{static_cast<FT_Fixed>(squeeze * 65536), 0, 0, 65536};
+    FT_Set_Transform(face, &m, nullptr);
+    if (FT_Load_Char(face, static_cast<unsigned char>(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL))
+        return false;
+    FT_Bitmap &b = face->glyph->bitmap;
+    g.w = static_cast<int>(b.width);
+    g.h = static_cast<int>(b.rows);
+    g.left = face->glyph->bitmap_left;
+    g.top = face->glyph->bitmap_top;
+    g.cov.assign(static_cast<size_t>(g.w * g.h), 0);
+    for (int y = 0; y < g.h; y++)
+        for (int x = 0; x < g.w; x++)
+            g.cov[static_cast<size_t>(y * g.w + x)] = b.buffer[y * b.pitch + x];
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    std::string font, outpath;
+    int size = 0, maxw = 22, outline = 1, sdx = 2, sdy = 2, bob = 1, threshold = 110;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i], v;
+        auto val = [&]() {
+            if (i + 1 >= argc)
+                return false;
+            v = argv[++i];
+            return true;
+        };
+        auto inum = [&](int &n, int lo, int hi) {
+            if (!val())
+                return false;
+            char *end;
+            long x = std::strtol(v.c_str(), &end, 10);
+            if (*end || x < lo || x > hi)
+                return false;
+            n = static_cast<int>(x);
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == "-o") {
+            if (!val())
+                return fail("-o needs a file name");
+            outpath = v;
+        } else if (a == "--size") {
+            if (!inum(size, 4, 64))
+                return fail("--size must be from 4 to 64");
+        } else if (a == "--width") {
+            if (!inum(maxw, 4, drawn_w))
+                return fail("--width must be from 4 to 28");
+        } else if (a == "--outline") {
+            if (!inum(outline, 0, 3))
+                return fail("--outline must be from 0 to 3");
+        } else if (a == "--bob") {
+            if (!inum(bob, 0, 3))
+                return fail("--bob must be from 0 to 3");
+        } else if (a == "--threshold") {
+            if (!inum(threshold, 1, 255))
+                return fail("--threshold must be from 1 to 255");
+        } else if (a == "--shadow") {
+            if (!val() || std::sscanf(v.c_str(), "%d,%d", &sdx, &sdy) != 2 || std::abs(sdx) > 4 || std::abs(sdy) > 4)
+                return fail("--shadow needs DX,DY from -4 to 4");
+        } else if (!a.empty() && a[0] == '-') {
+            return fail("unknown option " + a + " (see --help)");
+        } else if (font.empty()) {
+            font = a;
+        } else {
+            return fail("more than one font given");
+        }
+    }
+    if (font.empty() || outpath.empty())
+        return fail("need a font and -o OUTPUT (see --help)");
+
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib))
+        return fail("FreeType did not start");
+    if (FT_New_Face(lib, font.c_str(), 0, &face))
+        return fail(font + ": not a font FreeType can read");
+
+    // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.
+    int margin = outline + std::max(0, sdy) + bob, margin_top = outline + std::max(0, -sdy) + bob;
+    int avail = cell - margin - margin_top;
+    int asc = 0, desc = 0;
+    auto measure = [&](int px) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+        asc = desc = 0;
+        for (const char *c = charset; *c; c++) {
+            glyph_bits g;
+            if (!render(face, *c, 1.0, g))
+                return false;
+            asc = std::max(asc, g.top);
+            desc = std::max(desc, g.h - g.top);
+        }
+        return true;
+    };
+    if (size == 0) {
+        for (size = 64; size > 4; size--)
+            if (measure(size) && asc + desc <= avail)
+                break;
+    }
+    if (!measure(size))
+        return fail(font + ": lacks glyphs for the character set");
+    if (asc + desc > avail)
+        return fail("--size " + std::to_string(size) + " is too large for 32-pixel cells");
+    int baseline = margin_top + asc + (avail - asc - desc) / 2;
+    if (std::getenv("TTF2FONT_DEBUG"))
+        std::fprintf(stderr, "size %d asc %d desc %d avail %d\n", size, asc, desc, avail);
+
+    std::vector<uint8_t> out(static_cast<size_t>(3 * frame_bytes), 255);
+    for (int j = 0; charset[j]; j++) {
+        glyph_bits g;
+        double squeeze = 1.0;
+        render(face, charset[j], squeeze, g);
+        int body_w = g.w;
+        if (body_w > maxw) {
+            squeeze = static_cast<double>(maxw) / body_w;
+            render(face, charset[j], squeeze, g);
+        }
+        // The body centred in the pen advance (22 pixels) plus the overlap on the right.
+        int x0 = (maxw + 2 - g.w) / 2 + outline;
+        std::vector<uint8_t> body(cell * cell, 0);
+        for (int y = 0; y < g.h; y++)
+            for (int x = 0; x < g.w; x++) {
+                int cx = x0 + x, cy = baseline - g.top + y;
+                if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell && g.cov[static_cast<size_t>(y * g.w + x)] >= threshold)
+                    body[static_cast<size_t>(cy * cell + cx)] = 1;
+            }
+        for (int f = 0; f < 3; f++) {
+            int dy = bob * (f - 1); // frames: up, middle, down
+            auto at = [&](int x, int y) {
+                y -= dy;
+                return x >= 0 && x < cell && y >= 0 && y < cell && body[static_cast<size_t>(y * cell + x)];
+            };
+            uint8_t *base = &out[static_cast<size_t>(f * frame_bytes + (j / 10) * cell * 320 + (j % 10) * cell)];
+            for (int y = 0; y < cell; y++)
+                for (int x = 0; x < drawn_w; x++) {
+                    uint8_t v = 255;
+                    if (at(x, y))
+                        v = 0;
+                    else {
+                        bool ring = false;
+                        for (int oy = -outline; oy <= outline && !ring; oy++)
+                            for (int ox = -outline; ox <= outline && !ring; ox++)
+                                if ((ox || oy) && ox * ox + oy * oy <= outline * outline + outline && at(x + ox, y + oy))
+                                    ring = true;
+                        if (ring)
+                            v = 128;
+                        else if ((sdx || sdy) && at(x - sdx, y - sdy))
+                            v = 64;
+                    }
+                    base[y * 320 + x] = v;
+                }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    std::ofstream f(outpath, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
+    f.close();
+    if (!f)
+        return fail(outpath + ": cannot write");
+    return 0;
+}
