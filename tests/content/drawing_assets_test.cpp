@@ -1,0 +1,103 @@
+// The demo's line drawings and font in data/ load with the demo's own loaders and fit their scenes.
+#include "effects/drawing.h"
+#include "effects/writeri.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+static std::string data_path(const char *name) { return std::string(ZOOT_SOURCE_DIR) + "/data/" + name; }
+
+static int count_segments(const drawing_rec *r)
+{
+    int n = 0;
+    for (int k = 0; k < r->nstrokes; k++)
+        if (r->npoints[k] >= 2)
+            n += r->npoints[k] - 1;
+    return n;
+}
+
+struct box {
+    int x0, y0, x1, y1; // inclusive pixel bounds
+};
+
+struct drawing_case {
+    const char *file;
+    int min_segments, max_segments; // paced to end near the end of the scene
+    std::vector<box> keep_clear;    // text boxes of the scene that the lines avoid
+};
+
+TEST(DrawingAssets, LoadFitTheScreenAndFinishWithTheirScenes)
+{
+    const drawing_case cases[] = {
+        // 5 ms a segment over about 24 s; the centred caption may lie over it.
+        {"afrogirl.txt", 4000, 4800, {}},
+        // 9 ms a segment over about 33 s; greeting names (10 letters at 5,5) and
+        // "greetz" at 170,160 stay clear.
+        {"stomper.txt", 3000, 3600, {{5, 5, 5 + 22 * 10 + 5, 5 + 31}, {170, 160, 170 + 22 * 6 + 5, 160 + 31}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        drawing_rec *r = drawing_load(data_path(c.file).c_str());
+        ASSERT_NE(r, nullptr) << (drawing_errorstr ? drawing_errorstr : "");
+        int segs = count_segments(r);
+        EXPECT_GE(segs, c.min_segments);
+        EXPECT_LE(segs, c.max_segments);
+        // Every point on the screen, after the reader's shift of 26 pixels up.
+        for (int k = 0; k < r->nstrokes; k++)
+            for (int i = 0; i < r->npoints[k]; i++) {
+                int x = (r->points[k][2 * i] + 2) >> 2, y = (r->points[k][2 * i + 1] + 2) >> 2;
+                ASSERT_TRUE(x >= 0 && x < 320 && y >= 0 && y < 200) << "stroke " << k << " point " << i;
+            }
+        std::vector<uint8_t> buf(64000, 1);
+        drawing(buf.data(), r, 0, segs, 2);
+        int inked = 0;
+        for (uint8_t v : buf)
+            inked += v == 2;
+        EXPECT_GT(inked, 2000) << "a drawing should cover a good part of the screen";
+        for (const box &b : c.keep_clear)
+            for (int y = b.y0; y <= b.y1; y++)
+                for (int x = b.x0; x <= b.x1; x++)
+                    ASSERT_EQ(buf[y * 320 + x], 1) << "line under the text at " << x << "," << y;
+        drawing_free(r);
+    }
+}
+
+TEST(FontAsset, ThreeFramesOfReadableGlyphsWithGentleMotion)
+{
+    FILE *f = std::fopen(data_path("fontti.raw").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> img(FONT_SIZE + 1);
+    size_t n = std::fread(img.data(), 1, img.size(), f);
+    std::fclose(f);
+    ASSERT_EQ(n, static_cast<size_t>(FONT_SIZE)) << "the font is exactly three 320x128 frames";
+    for (int j = 0; j < 40; j++) {
+        int body[3] = {0, 0, 0}, shade = 0, top[3] = {99, 99, 99};
+        for (int fr = 0; fr < 3; fr++)
+            for (int y = 0; y < 32; y++)
+                for (int x = 0; x < 28; x++) {
+                    uint8_t v = img[fr * FONT_FRAME_SIZE + (j / 10) * 10240 + y * 320 + (j % 10) * 32 + x];
+                    if (v == 0) {
+                        body[fr]++;
+                        top[fr] = std::min(top[fr], y);
+                    } else if (v != 255)
+                        shade++;
+                }
+        SCOPED_TRACE(j < 38 ? std::string(1, charset[j]) : "empty cell " + std::to_string(j));
+        if (j >= 38) {
+            EXPECT_EQ(body[0] + body[1] + body[2] + shade, 0);
+            continue;
+        }
+        // A bold body with shading around it; the frames move it without
+        // changing its shape much, and never by more than two pixels.
+        EXPECT_GE(body[0], j == 37 ? 10 : 25);
+        EXPECT_GT(shade, body[0]);
+        for (int fr = 1; fr < 3; fr++) {
+            EXPECT_EQ(body[fr], body[0]);
+            EXPECT_LE(std::abs(top[fr] - top[0]), 2);
+        }
+        EXPECT_TRUE(top[0] != top[1] || top[1] != top[2]) << "the frames should differ";
+    }
+}
