@@ -229,3 +229,40 @@ TEST(SongSynth, OneShotsEndSilentAndAreDeterministic)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SongTimeline, FollowsSpeedLoopsDelaysAndBreaks)
+{
+    // Position 0: speed 3 from row 0, rows 4-5 played twice (E60/E61), row 10
+    // held for one more row (EE1); 64 + 2 + 1 rows at speed 3.
+    // Position 1: breaks after row 0 into row 32 of position 2.
+    // Position 2: rows 32-63 at speed 3. Then the song wraps.
+    song s = song_compile("channels 4\n" + std::string("sample t kind=tone cycle=32 cycles=2\n") +
+                              "phrase a len=64\n  ~+F03 .:3 ~:1+E60 ~:1+E61 .:4 ~:1+EE1 .:53\nend\n"
+                              "phrase b len=64\n  ~+D32 .:63\nend\n"
+                              "pattern p\n  0: a\nend\npattern q\n  1: b\nend\npattern r\n  2: -\nend\n"
+                              "order p q r\n",
+                          "t.score");
+    std::vector<double> t = song_timeline(s, 50.0);
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_DOUBLE_EQ(t[0], 0.0);
+    EXPECT_DOUBLE_EQ(t[1], 67 * 3 / 50.0);
+    EXPECT_DOUBLE_EQ(t[2], 68 * 3 / 50.0);
+    EXPECT_DOUBLE_EQ(t[3], (68 + 32) * 3 / 50.0);
+}
+
+TEST(SongSamples, LikeCopiesTheSoundWithAnotherVolume)
+{
+    song s = song_compile("sample a kind=hat len=0.02 vol=40\nsample b like=a vol=10\n"
+                          "phrase p inst=b\n  C-2\nend\npattern q\n  0: p\nend\norder q\n",
+                          "t.score");
+    ASSERT_EQ(s.samples.size(), 2u);
+    EXPECT_EQ(s.samples[1].data, s.samples[0].data);
+    EXPECT_EQ(s.samples[1].volume, 10);
+    EXPECT_EQ(s.samples[1].name, "b");
+    for (const char *bad : {"sample b like=zz vol=1\n", "sample b like=a\n", "sample b like=a vol=3 len=2\n"})
+        EXPECT_THROW(song_compile(std::string("sample a kind=hat len=0.02\n") + bad, "t.score"), song_error) << bad;
+}
+
+}  // namespace

@@ -7,12 +7,13 @@
 #include <iostream>
 #include <sstream>
 
-static const char *kHelp = R"(usage: songc SCORE OUT.mod [--quiet]
+static const char *kHelp = R"(usage: songc SCORE OUT.mod [--quiet] [--timeline]
 
 Builds a MOD module (31 samples, "M.K." for 4 channels, "8CHN" for 8, ...)
 from a text score. The instruments are synthesised from their parameters; the
 same score always gives the same bytes. Prints a one-line summary unless
---quiet. Exit status 0 on success, 1 with a "file:line: reason" message on a
+--quiet. --timeline also prints when each position starts, in seconds at
+the demo's 47 ticks a second. Exit status 0 on success, 1 with a "file:line: reason" message on a
 fault in the score, 2 on a usage error.
 
 Score statements (one per line; a word starting with # begins a comment; a
@@ -24,6 +25,7 @@ line ending in \ continues on the next):
   sample NAME key=value.. next sample number (1..31), synthesised:
       common: kind= vol=0..64 (default volume) amp=0..1 (peak) seed=N
               rate=NOTE (the note it is made to be played at)
+      like=OTHER vol=V: a copy of sample OTHER with another default volume
       kind=kick   len f0 f1 sweep decay hold click drive
       kind=snare  len tone tdecay noise ndecay hp lp drive
       kind=hat    len decay hp metal pitch attack
@@ -64,7 +66,7 @@ line ending in \ continues on the next):
 
 int main(int argc, char **argv)
 {
-    bool quiet = false;
+    bool quiet = false, timeline = false;
     const char *in = nullptr, *out = nullptr;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
@@ -73,6 +75,8 @@ int main(int argc, char **argv)
         }
         if (!std::strcmp(argv[i], "--quiet"))
             quiet = true;
+        else if (!std::strcmp(argv[i], "--timeline"))
+            timeline = true;
         else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             std::fprintf(stderr, "songc: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -86,7 +90,7 @@ int main(int argc, char **argv)
         }
     }
     if (!in || !out) {
-        std::fprintf(stderr, "usage: songc SCORE OUT.mod [--quiet] (see --help)\n");
+        std::fprintf(stderr, "usage: songc SCORE OUT.mod [--quiet] [--timeline] (see --help)\n");
         return 2;
     }
     std::ifstream f(in, std::ios::binary);
@@ -127,6 +131,12 @@ int main(int argc, char **argv)
             sample_bytes += sm.data.size();
         std::printf("songc: %s: %zu positions, %zu patterns, %zu samples (%zu bytes), %zu bytes in all\n", out,
                     s.order.size(), s.patterns.size(), s.samples.size(), sample_bytes, bytes.size());
+    }
+    if (timeline) {
+        std::vector<double> t = song_timeline(s, 44100.0 / 938);  // ticks of 938 output samples
+        for (size_t i = 0; i + 1 < t.size(); i++)
+            std::printf("position %zu %s %.3f\n", i, s.pattern_names[s.order[i]].c_str(), t[i]);
+        std::printf("end %.3f\n", t.back());
     }
     return 0;
 }

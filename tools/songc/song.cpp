@@ -534,10 +534,22 @@ struct parser {
                     fail("sample " + w[1] + " defined twice");
                 if (out.samples.size() >= 31)
                     fail("more than 31 samples");
-                try {
-                    out.samples.push_back(song_synth(w[1], keyvals(w, 2, *this)));
-                } catch (const song_error &e) {
-                    fail(e.what());
+                auto kv = keyvals(w, 2, *this);
+                if (kv.count("like")) {
+                    // The same sound at another default volume: an echo needs no
+                    // volume command in its cells, which keeps them free for effects.
+                    song_sample copy = out.samples[sample_id(kv["like"]) - 1];
+                    copy.name = w[1];
+                    if (kv.size() != 2 || !kv.count("vol"))
+                        fail("sample " + w[1] + ": like= takes vol= and nothing else");
+                    copy.volume = number(kv["vol"], 0, 64, "volume");
+                    out.samples.push_back(copy);
+                } else {
+                    try {
+                        out.samples.push_back(song_synth(w[1], kv));
+                    } catch (const song_error &e) {
+                        fail(e.what());
+                    }
                 }
                 if (out.samples.back().data.size() > 131070)
                     fail("sample " + w[1] + " is longer than 131070 bytes");
@@ -619,6 +631,62 @@ int song_period(int note)
     if (note < kFirstNote || note > kLastNote)
         return 0;
     return kPeriods[note - kFirstNote];
+}
+
+std::vector<double> song_timeline(const song &s, double tick_rate)
+{
+    std::vector<double> starts;
+    int speed = 6, pos = 0, row = 0;
+    long ticks = 0;
+    std::vector<int> loop_start(s.channels, 0), loop_count(s.channels, 0);
+    starts.push_back(0);
+    for (int guard = 0; guard < 1000000; guard++) {
+        const auto &pat = s.patterns[s.order[pos]];
+        int next_row = row + 1, next_pos = pos, delay = 0;
+        bool jumped = false;
+        for (int c = 0; c < s.channels; c++) {
+            const song_cell &cl = pat[row * s.channels + c];
+            int x = cl.param >> 4, y = cl.param & 15;
+            if (cl.cmd == 0xF && cl.param > 0 && cl.param < 32)
+                speed = cl.param;
+            else if (cl.cmd == 0xB) {
+                next_pos = cl.param;
+                next_row = 0;
+                jumped = true;
+            } else if (cl.cmd == 0xD) {
+                if (!jumped)
+                    next_pos = pos + 1;
+                next_row = std::min(x * 10 + y, 63);
+                jumped = true;
+            } else if (cl.cmd == 0xE && x == 0xE) {
+                delay = std::max(delay, y);
+            } else if (cl.cmd == 0xE && x == 6) {
+                if (y == 0)
+                    loop_start[c] = row;
+                else if (loop_count[c] == 0) {
+                    loop_count[c] = y;
+                    next_row = loop_start[c];
+                } else if (--loop_count[c] > 0) {
+                    next_row = loop_start[c];
+                }
+            }
+        }
+        ticks += static_cast<long>(speed) * (1 + delay);
+        if (!jumped && next_row >= kRows) {
+            next_pos = pos + 1;
+            next_row = 0;
+        }
+        if (next_pos != pos || jumped) {
+            if (next_pos <= pos || next_pos >= static_cast<int>(s.order.size())) {
+                starts.push_back(ticks / tick_rate);
+                return starts;  // the song wraps or jumps back: the first pass ends
+            }
+            starts.push_back(ticks / tick_rate);
+            pos = next_pos;
+        }
+        row = next_row;
+    }
+    return starts;
 }
 
 std::string song_signature(int channels)

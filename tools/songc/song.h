@@ -58,5 +58,11 @@ song_sample song_synth(const std::string &name, const std::map<std::string, std:
 // The module bytes: 1084-byte header, patterns, sample data.
 std::vector<uint8_t> song_write(const song &s);
 
+// Start time in seconds of each position of the first pass through the order,
+// and (last entry) the time when the song wraps, playing rows as the player
+// does at `tick_rate` ticks a second: speed (F01-F1F), pattern loop (E6x),
+// pattern delay (EEx), pattern break (Dxy) and position jump (Bxx).
+std::vector<double> song_timeline(const song &s, double tick_rate);
+
 // Module signature for a channel count ("M.K." for 4, "8CHN" for 8, "16CH"...).
 std::string song_signature(int channels);
