@@ -1,0 +1,109 @@
+// modtrace: loads a MOD with the demo's loader, runs the pattern player tick
+// by tick through a recording driver table and prints one line per tick.
+#include "music/pt.h"
+#include "music/sd.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What each voice was last sent.
+struct Voice {
+    int sample, volume;
+    int32_t period;
+};
+Voice voices[32];
+Voice *cur = &voices[0];
+
+void usage(FILE *out)
+{
+    std::fprintf(out,
+                 "usage: modtrace FILE [TICKS]\n"
+                 "Loads the MOD module FILE, plays TICKS player ticks (default 1000) without\n"
+                 "audio and prints one line per tick:\n"
+                 "  tick pos row vbcount speed | smp per vol | smp per vol | ...\n"
+                 "with one group per channel: the sample slot, period and volume most recently\n"
+                 "sent to that channel's voice (0 before anything was sent). A module the\n"
+                 "loader rejects prints the loader's message on stderr and exits with 1.\n");
+}
+
+void install_table()
+{
+    sd_getsample = [](int, int8_t *, uint32_t, uint32_t, uint32_t, int) { return 1; };
+    sd_selectchannel = [](int c) { cur = &voices[c]; };
+    sd_setsample = [](int s) { cur->sample = s; };
+    sd_setamigaperiod = [](int32_t p) {
+        cur->period = p;
+        return 1;
+    };
+    sd_setvolume = [](int v) { cur->volume = v; };
+    sd_setpanning = [](int) {};
+    sd_setoffset = [](uint32_t) { return 1; };
+    sd_setmainvolume = [](int) {};
+    sd_setactivechannels = [](int) {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc < 2 || argc > 3) {
+        usage(stderr);
+        return 2;
+    }
+    long ticks = 1000;
+    if (argc == 3) {
+        char *end = nullptr;
+        errno = 0;
+        ticks = std::strtol(argv[2], &end, 10);
+        if (errno != 0 || end == argv[2] || *end != 0 || ticks < 0) {
+            std::fprintf(stderr, "modtrace: TICKS must be a number of 0 or more, not \"%s\"\n", argv[2]);
+            return 2;
+        }
+    }
+
+    FILE *f = std::fopen(argv[1], "rb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "modtrace: cannot open %s: %s\n", argv[1], std::strerror(errno));
+        return 1;
+    }
+    // The player reads the module from this buffer for as long as it plays.
+    std::vector<uint8_t> module;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        module.insert(module.end(), chunk, chunk + n);
+    const bool read_error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (read_error) {
+        std::fprintf(stderr, "modtrace: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (module.size() > UINT32_MAX) {
+        std::fprintf(stderr, "modtrace: %s is too large\n", argv[1]);
+        return 1;
+    }
+
+    install_table();
+    if (!pt_takemod(module.data(), static_cast<uint32_t>(module.size()))) {
+        std::fprintf(stderr, "%s\n", pt_errorstr);
+        return 1;
+    }
+    pt_init();
+    for (long t = 0; t < ticks; t++) {
+        pt_play();
+        std::printf("%ld %d %d %u %u", t, pt_songpos, pt_rowcount, pt_vbcount, pt_vbtempo);
+        for (uint32_t c = 0; c < pt_channels; c++)
+            std::printf(" | %d %d %d", voices[c].sample, voices[c].period, voices[c].volume);
+        std::putchar('\n');
+    }
+    return 0;
+}
