@@ -1,0 +1,131 @@
+// Music front end: device start-up, module hand-over, the audio callback with
+// its tick carry across buffers, and the published music position.
+#include "music/mzx.h"
+
+#include "music/dsp16.h"
+#include "music/mix.h"
+#include "music/pt.h"
+#include "music/sd.h"
+
+#include <SDL/SDL.h>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+int32_t mzx_rate;
+int32_t mzx_carry;
+void (*mzx_tickhook)();
+
+// The one value the audio thread shares with the main thread: the position
+// after the latest tick, stored as a whole so that a reader never pairs the
+// row of one tick with the song position of another.
+static std::atomic<int32_t> mzx_pos;
+static bool mzx_silent;
+
+static void publish_position()
+{
+    mzx_pos.store(pt_songpos * 100 + pt_rowcount, std::memory_order_release);
+}
+
+static void prepare_device()
+{
+    sd_init();
+    sd_setmainvolume(64);
+    sd_start();
+}
+
+int mzx_init()
+{
+    if (!sd_dsp16_init(MZX_OUTRATE, 0, 0))
+        return 0;
+    mzx_silent = false;
+    prepare_device();
+    return 1;
+}
+
+int mzx_init_silent()
+{
+    sd_silent_init(MZX_OUTRATE, 0, 0);
+    mzx_silent = true;
+    prepare_device();
+    return 1;
+}
+
+int mzx_get(uint8_t *module, uint32_t length)
+{
+    pt_rowcount = 0;
+    pt_songpos = 0;
+    publish_position();
+    if (!pt_takemod(module, length))
+        return 0;
+    pt_init();
+    publish_position();
+    return 1;
+}
+
+int mzx_start(int32_t rate)
+{
+    if (rate < 1)
+        return 0;
+    if (mzx_silent) {
+        mzx_rate = rate;
+        sd_silent_pause(0);
+    } else {
+        // Taking the audio lock orders everything set up so far (module,
+        // samples, player state) before the first callback, which SDL runs
+        // under the same lock.
+        SDL_LockAudio();
+        mzx_rate = rate;
+        SDL_UnlockAudio();
+        SDL_PauseAudio(0);
+    }
+    return 1;
+}
+
+int32_t mzx_position()
+{
+    return mzx_pos.load(std::memory_order_acquire);
+}
+
+// Mixes n samples with no player tick between them, in as many mixer calls as
+// its buffer limit needs (the split changes nothing in the output).
+static void mix_span(int16_t *out, int n)
+{
+    while (n > 0) {
+        int m = std::min(n, MIX_MAXSAMPLES);
+        sd_mix_mono(out, m, 1);
+        out += m;
+        n -= m;
+    }
+}
+
+void mix_newhand(void *, uint8_t *stream, int len)
+{
+    int16_t *buffer = reinterpret_cast<int16_t *>(stream);
+    int n = len / 2;
+    if (mzx_rate < 1) {
+        std::memset(stream, 0, static_cast<size_t>(len));
+        return;
+    }
+    int span = MZX_OUTRATE / mzx_rate;
+    int done = 0;
+    // The rest of the tick begun in an earlier buffer (all of this buffer if
+    // the buffer is shorter than that rest).
+    if (mzx_carry > 0) {
+        done = std::min(mzx_carry, n);
+        mix_span(buffer, done);
+        mzx_carry -= done;
+    }
+    // Each tick covers exactly span samples; the last one may run on into the
+    // next buffer.
+    while (done < n) {
+        pt_play();
+        publish_position();
+        if (mzx_tickhook)
+            mzx_tickhook();
+        int m = std::min(span, n - done);
+        mix_span(buffer + done, m);
+        done += m;
+        mzx_carry = span - m;
+    }
+}

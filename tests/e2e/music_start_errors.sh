@@ -1,0 +1,44 @@
+# The music start: a missing, unreadable, oversized or rejected module ends
+# the start-up with one line on stderr naming the file and the reason and
+# status 1; without an audio device the demo goes on silently, saying so once.
+. "$(dirname "$0")/lib.bash"
+mkdir -p "$WORK/run"
+cp -r "$ZOOT_SRC/data" "$WORK/run/data"
+MOD="$WORK/run/data/bigtune.mod"
+
+# Runs the demo in $WORK/run with a broken module; expects status 1 and one
+# stderr line naming the module and matching $1.
+expect_refusal() {
+  local rc=0
+  (cd "$WORK/run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 "$ZOOT_BIN" \
+     >"$WORK/stdout" 2>"$WORK/stderr") || rc=$?
+  [ "$rc" -eq 1 ] || { cat "$WORK/stderr"; fail "$2: exit status $rc, expected 1"; }
+  [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || { cat "$WORK/stderr"; fail "$2: expected one line on stderr"; }
+  grep -q "data/bigtune.mod: .*$1" "$WORK/stderr" || { cat "$WORK/stderr"; fail "$2: message does not name file and reason"; }
+  grep -q "^Music init\.\.\. failed\.$" "$WORK/stdout" || { cat "$WORK/stdout"; fail "$2: progress line"; }
+}
+
+rm "$MOD"
+expect_refusal "cannot open: No such file or directory" "missing module"
+
+mkdir "$MOD"
+expect_refusal "cannot read" "module is a directory"
+rmdir "$MOD"
+
+head -c 3000 /dev/zero >"$MOD"
+expect_refusal "not a playable module: pt_takemod error: unknown module type!" "no signature"
+
+truncate -s 17M "$MOD"
+expect_refusal "file too large" "oversized file"
+
+# No audio device: still starts, one line on stderr, and ends cleanly on
+# SIGTERM (the silent device's thread has moved the music past its start).
+cp "$ZOOT_SRC/data/bigtune.mod" "$MOD"
+rc=0
+(cd "$WORK/run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver timeout -s TERM -k 5 3 "$ZOOT_BIN" \
+   >"$WORK/stdout" 2>"$WORK/stderr") || rc=$?
+[ "$rc" -eq 0 ] || [ "$rc" -eq 124 ] || { cat "$WORK/stderr"; fail "no audio device: exit status $rc"; }
+diff <(expected_stdout) "$WORK/stdout" || fail "no audio device: console output differs"
+[ "$(wc -l <"$WORK/stderr")" -eq 1 ] && grep -q "no audio device" "$WORK/stderr" \
+  || { cat "$WORK/stderr"; fail "no audio device: expected one line saying so"; }
+echo "ok: music start errors"

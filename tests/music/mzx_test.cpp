@@ -1,0 +1,128 @@
+// The audio callback's tick carry: every tick covers exactly 44100 / rate
+// samples whatever the buffer size, and the worked table for 2048-sample
+// buffers at 47 ticks per second.
+#include "music/mix.h"
+#include "music/mzx.h"
+#include "music/pt.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Stands in for the player's driver calls: at tick t voice 0 gets volume
+// t + 1, so every output sample tells which tick it belongs to. The sample is
+// a looped run of ones, so a sample's value is the gain of that volume.
+int tick_count;
+
+void volume_tick()
+{
+    sd_mix_selectchannel(0);
+    sd_mix_setvolume(tick_count + 1);
+    tick_count++;
+}
+
+struct Callback : ::testing::Test {
+    std::vector<int8_t> ones = std::vector<int8_t>(64, 1);
+    void SetUp() override
+    {
+        sd_mix_init(44100);
+        sd_mix_setmainvolume(64);
+        sd_mix_setactivechannels(1);
+        sd_mix_getsample(1, ones.data(), 64, 0, 63, 1);
+        sd_mix_selectchannel(0);
+        sd_mix_setsample(1);
+        sd_mix_setamigaperiod(428);
+        sd_mix_setoffset(0);
+        tick_count = 0;
+        pt_channels = 0; // the player stays idle; volume_tick plays its part
+        mzx_tickhook = volume_tick;
+        mzx_carry = 0;
+    }
+    void TearDown() override
+    {
+        mzx_tickhook = nullptr;
+        mzx_rate = 0;
+        mzx_carry = 0;
+    }
+    // Renders `total` samples in buffers of `n`; returns each sample's tick.
+    std::vector<int> render(int total, int n)
+    {
+        std::vector<int> gain_tick(200, -1);
+        for (int t = 0; t < 64; t++)
+            gain_tick[static_cast<size_t>(mix_gain(t + 1))] = t;
+        std::vector<int> ticks;
+        std::vector<int16_t> buf(static_cast<size_t>(n));
+        while (static_cast<int>(ticks.size()) < total) {
+            mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf.data()), n * 2);
+            for (int16_t v : buf)
+                ticks.push_back(gain_tick[static_cast<size_t>(v)]);
+        }
+        ticks.resize(static_cast<size_t>(total));
+        return ticks;
+    }
+};
+
+TEST_F(Callback, WorkedCarryTableFor2048SampleBuffers)
+{
+    ASSERT_EQ(mzx_start(47), 1); // no device open: only sets the rate
+    struct {
+        int carried;
+        std::vector<int> starts; // buffer indices where new ticks begin
+        int carry_after;
+    } table[] = {
+        {0, {0, 938, 1876}, 766}, {766, {766, 1704}, 594}, {594, {594, 1532}, 422},
+        {422, {422, 1360}, 250},  {250, {250, 1188}, 78},  {78, {78, 1016, 1954}, 844},
+    };
+    std::vector<int16_t> buf(2048);
+    for (auto &row : table) {
+        EXPECT_EQ(mzx_carry, row.carried);
+        int first = tick_count;
+        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf.data()), 4096);
+        std::vector<int> starts;
+        for (int k = 0; k < 2048; k++)
+            if (k == 0 ? row.carried == 0 : buf[static_cast<size_t>(k)] != buf[static_cast<size_t>(k - 1)]) {
+                starts.push_back(k);
+            }
+        EXPECT_EQ(starts, row.starts);
+        EXPECT_EQ(tick_count - first, static_cast<int>(row.starts.size()));
+        EXPECT_EQ(mzx_carry, row.carry_after);
+    }
+}
+
+TEST_F(Callback, EveryTickCoversExactlyOneSpanForAnyBufferSize)
+{
+    struct {
+        int rate, buffer;
+    } cases[] = {
+        {47, 2048}, {47, 938}, {47, 939}, {47, 937}, {47, 100}, {47, 1}, {47, 44100},
+        {50, 882},  // buffers ending exactly on tick ends leave no carry
+        {1, 2048},  // one tick of 44100 samples, mixed in several calls
+        {7, 5000},
+    };
+    for (auto c : cases) {
+        SetUp();
+        ASSERT_EQ(mzx_start(c.rate), 1);
+        int span = 44100 / c.rate;
+        int total = span * 3 + 17;
+        auto ticks = render(total, c.buffer);
+        for (int k = 0; k < total; k++) {
+            ASSERT_EQ(ticks[static_cast<size_t>(k)], k / span)
+                << "rate " << c.rate << " buffer " << c.buffer << " sample " << k;
+        }
+        if (c.buffer % span == 0) {
+            EXPECT_EQ(mzx_carry, 0);
+        }
+    }
+}
+
+TEST_F(Callback, RefusesARateBelowOne)
+{
+    ASSERT_EQ(mzx_start(47), 1);
+    EXPECT_EQ(mzx_start(0), 0);
+    EXPECT_EQ(mzx_start(-3), 0);
+    EXPECT_EQ(mzx_rate, 47);
+}
+
+} // namespace
