@@ -1,0 +1,195 @@
+// mod2wav: renders a MOD module into a 16-bit mono 44100 Hz WAV file through
+// the demo's loader, player, audio callback and mixer, exactly as the demo
+// plays it (2048-sample buffers, 47 ticks per second).
+#include "music/mzx.h"
+#include "music/pt.h"
+
+#include <sndfile.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+static constexpr int BUFFER = 2048;
+static constexpr int TICK_RATE = 47;
+static constexpr size_t MAX_MODULE = 16u << 20;
+// Without --seconds, a song that never comes back is cut here.
+static constexpr int64_t MAX_SECONDS = 3600;
+
+static void usage(FILE *to)
+{
+    std::fprintf(to,
+                 "usage: mod2wav FILE OUT.wav [--seconds N]\n"
+                 "\n"
+                 "Renders the MOD module FILE into OUT.wav (16-bit mono, 44100 Hz) through the\n"
+                 "demo's own loader, pattern player and mixer, sample for sample as the demo\n"
+                 "plays it: 2048-sample buffers, 47 player ticks per second.\n"
+                 "\n"
+                 "Without --seconds the song is rendered once: until it comes back to a row it\n"
+                 "has played before in the same state (normally the restart position at the end\n"
+                 "of the order list). With --seconds N exactly N seconds are rendered, the song\n"
+                 "looping as often as it takes.\n"
+                 "\n"
+                 "A progress bar goes to stderr. Exit status 0 on success, 1 on any error.\n");
+}
+
+[[noreturn]] static void fail(const std::string &msg)
+{
+    std::fprintf(stderr, "mod2wav: %s\n", msg.c_str());
+    std::exit(1);
+}
+
+// The whole file, in a buffer that stays alive (the player decodes in place
+// and the mixer plays the samples from it).
+static uint8_t *read_file(const char *path, uint32_t *length)
+{
+    FILE *f = std::fopen(path, "rb");
+    if (!f)
+        fail(std::string(path) + ": cannot open: " + std::strerror(errno));
+    std::vector<uint8_t> data;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        data.insert(data.end(), chunk, chunk + got);
+        if (data.size() > MAX_MODULE)
+            fail(std::string(path) + ": file too large (more than 16 MiB)");
+    }
+    bool bad = std::ferror(f);
+    std::fclose(f);
+    if (bad)
+        fail(std::string(path) + ": cannot read");
+    auto *buf = static_cast<uint8_t *>(std::malloc(data.size() + 1));
+    if (!buf)
+        fail("out of memory");
+    std::memcpy(buf, data.data(), data.size());
+    *length = static_cast<uint32_t>(data.size());
+    return buf;
+}
+
+// Song-end detection: at the first tick of every row the state that decides
+// where the song goes next is recorded; when a row starts in a state seen
+// before, the song has come back and would repeat from there for ever.
+static std::set<std::string> seen_rows;
+static int64_t ticks_started;
+static int64_t loop_tick = -1;
+
+static void on_tick()
+{
+    int64_t tick = ticks_started++;
+    if (loop_tick >= 0 || pt_vbcount != 0)
+        return;
+    std::string key;
+    auto put = [&key](const void *p, size_t n) { key.append(static_cast<const char *>(p), n); };
+    put(&pt_songpos, sizeof pt_songpos);
+    put(&pt_rowcount, sizeof pt_rowcount);
+    put(&pt_firstline, sizeof pt_firstline);
+    put(&pt_vbtempo, sizeof pt_vbtempo);
+    put(pt_pattloop, sizeof pt_pattloop);
+    put(pt_pattloopstart, sizeof pt_pattloopstart);
+    put(pt_pattdelay, sizeof pt_pattdelay);
+    if (!seen_rows.insert(key).second)
+        loop_tick = tick;
+}
+
+static void progress(double done, double total, int64_t samples)
+{
+    int width = 40;
+    int fill = total > 0 ? static_cast<int>(width * done / total) : 0;
+    fill = fill < 0 ? 0 : fill > width ? width : fill;
+    int secs = static_cast<int>(samples / MZX_OUTRATE);
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%% %d:%02d", fill, "########################################",
+                 width - fill, "", total > 0 ? static_cast<int>(100 * done / total) : 0, secs / 60, secs % 60);
+}
+
+int main(int argc, char **argv)
+{
+    const char *in = nullptr, *out = nullptr;
+    double seconds = -1;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (a == "--seconds") {
+            if (i + 1 >= argc)
+                fail("--seconds needs a number");
+            char *end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (!end || *end || !(seconds >= 0) || seconds > MAX_SECONDS)
+                fail(std::string("--seconds: not a number of seconds from 0 to 3600: ") + argv[i]);
+        } else if (!a.empty() && a[0] == '-') {
+            usage(stderr);
+            fail("unknown option " + a);
+        } else if (!in) {
+            in = argv[i];
+        } else if (!out) {
+            out = argv[i];
+        } else {
+            usage(stderr);
+            fail("too many arguments");
+        }
+    }
+    if (!in || !out) {
+        usage(stderr);
+        return 1;
+    }
+
+    uint32_t length = 0;
+    uint8_t *module = read_file(in, &length);
+    // The silent device fills the driver table; its thread is not started:
+    // this program calls the audio callback itself.
+    mzx_init_silent();
+    if (!mzx_get(module, length))
+        fail(std::string(in) + ": " + (pt_errorstr ? pt_errorstr : "not a playable module"));
+    mzx_rate = TICK_RATE;
+    mzx_carry = 0;
+    mzx_tickhook = on_tick;
+
+    int64_t span = MZX_OUTRATE / TICK_RATE;
+    int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
+    std::vector<int16_t> pcm;
+    int16_t buf[BUFFER];
+    int buffers = 0;
+    while (static_cast<int64_t>(pcm.size()) < limit) {
+        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf), BUFFER * 2);
+        pcm.insert(pcm.end(), buf, buf + BUFFER);
+        if (seconds < 0 && loop_tick >= 0) {
+            // The song is back: end where the repeating row begins.
+            pcm.resize(static_cast<size_t>(loop_tick * span));
+            break;
+        }
+        if (++buffers % 64 == 0) {
+            if (seconds >= 0)
+                progress(static_cast<double>(pcm.size()), static_cast<double>(limit), static_cast<int64_t>(pcm.size()));
+            else
+                progress(pt_songpos < 0 ? 0 : pt_songpos, pt_songlen, static_cast<int64_t>(pcm.size()));
+        }
+    }
+    if (static_cast<int64_t>(pcm.size()) > limit)
+        pcm.resize(static_cast<size_t>(limit));
+    if (seconds < 0 && loop_tick < 0)
+        std::fprintf(stderr, "\nmod2wav: the song did not come back within %d s; cut there\n",
+                     static_cast<int>(MAX_SECONDS));
+    progress(1, 1, static_cast<int64_t>(pcm.size()));
+    std::fputc('\n', stderr);
+
+    SF_INFO info{};
+    info.samplerate = MZX_OUTRATE;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *sf = sf_open(out, SFM_WRITE, &info);
+    if (!sf)
+        fail(std::string(out) + ": cannot write: " + sf_strerror(nullptr));
+    sf_count_t n = static_cast<sf_count_t>(pcm.size());
+    if (sf_write_short(sf, pcm.data(), n) != n) {
+        std::string err = sf_strerror(sf);
+        sf_close(sf);
+        fail(std::string(out) + ": cannot write: " + err);
+    }
+    if (sf_close(sf) != 0)
+        fail(std::string(out) + ": cannot write");
+    return 0;
+}
