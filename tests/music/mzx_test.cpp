@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -123,6 +124,71 @@ TEST_F(Callback, RefusesARateBelowOne)
     EXPECT_EQ(mzx_start(0), 0);
     EXPECT_EQ(mzx_start(-3), 0);
     EXPECT_EQ(mzx_rate, 47);
+}
+
+} // namespace
+
+namespace {
+
+// A 4-channel module of `positions` order entries, all pattern 0, whose first
+// row sets speed 1 (one tick per row) and starts a short looped sample.
+std::vector<uint8_t> one_tick_rows_module(int positions)
+{
+    std::vector<uint8_t> m(1084, 0);
+    m[20 + 22] = 0, m[20 + 23] = 16; // sample 1: 16 words
+    m[20 + 25] = 64;                 // volume
+    m[20 + 29] = 16;                 // loop length 16 words
+    for (int s = 1; s < 31; s++)
+        m[20 + s * 30 + 29] = 1;
+    m[950] = static_cast<uint8_t>(positions);
+    std::memcpy(&m[1080], "M.K.", 4);
+    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+    pattern[0] = 0x01, pattern[1] = 0xAC, pattern[2] = 0x1F, pattern[3] = 0x01; // sample 1, period 428, F01
+    m.insert(m.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < 32; i++)
+        m.push_back(static_cast<uint8_t>(i * 4));
+    return m;
+}
+
+void one_buffer(int samples)
+{
+    std::vector<int16_t> buf(static_cast<size_t>(samples));
+    mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf.data()), samples * 2);
+}
+
+TEST(FrontEnd, PositionIsPublishedAfterEachTick)
+{
+    auto module = one_tick_rows_module(13);
+    ASSERT_EQ(mzx_init_silent(), 1);
+    ASSERT_EQ(mzx_get(module.data(), static_cast<uint32_t>(module.size())), 1);
+    EXPECT_EQ(mzx_position(), -37) << "one tick before row 0";
+    mzx_rate = 47; // set directly: mzx_start would start the silent device's thread
+    mzx_carry = 0;
+    one_buffer(938);
+    EXPECT_EQ(mzx_position(), 0) << "row 0 of position 0";
+    for (int t = 0; t < 12 * 64 + 5; t++)
+        one_buffer(938);
+    EXPECT_EQ(mzx_position(), 1205) << "row 5 of position 12";
+    EXPECT_EQ(mzx_position(), pt_songpos * 100 + pt_rowcount);
+    mzx_rate = 0;
+}
+
+TEST(FrontEnd, RejectedModuleLeavesPositionZeroAndSilence)
+{
+    std::vector<uint8_t> junk(3000, 0);
+    ASSERT_EQ(mzx_init_silent(), 1);
+    EXPECT_EQ(mzx_get(junk.data(), static_cast<uint32_t>(junk.size())), 0);
+    EXPECT_EQ(mzx_position(), 0);
+    mzx_rate = 47;
+    mzx_carry = 0;
+    std::vector<int16_t> buf(2048, 123);
+    for (int i = 0; i < 3; i++) {
+        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf.data()), 4096);
+        EXPECT_EQ(buf, std::vector<int16_t>(2048, 0));
+    }
+    EXPECT_EQ(mzx_position(), 0);
+    mzx_rate = 0;
+    mzx_carry = 0;
 }
 
 } // namespace

@@ -69,9 +69,12 @@ static uint8_t *read_file(const char *path, uint32_t *length)
     return buf;
 }
 
-// Song-end detection: at the first tick of every row the state that decides
-// where the song goes next is recorded; when a row starts in a state seen
-// before, the song has come back and would repeat from there for ever.
+// Song-end detection: at the first tick of every row the song position, the
+// row and the channels' pattern-loop and pattern-delay counters are recorded;
+// when a row starts with the same values again, the song has come back. The
+// counters tell the passes of a pattern loop apart. The speed and the loop
+// start rows are left out on purpose: a song that slows down at its end, or
+// leaves a loop start behind, still counts as back at its restart position.
 static std::set<std::string> seen_rows;
 static int64_t ticks_started;
 static int64_t loop_tick = -1;
@@ -85,10 +88,7 @@ static void on_tick()
     auto put = [&key](const void *p, size_t n) { key.append(static_cast<const char *>(p), n); };
     put(&pt_songpos, sizeof pt_songpos);
     put(&pt_rowcount, sizeof pt_rowcount);
-    put(&pt_firstline, sizeof pt_firstline);
-    put(&pt_vbtempo, sizeof pt_vbtempo);
     put(pt_pattloop, sizeof pt_pattloop);
-    put(pt_pattloopstart, sizeof pt_pattloopstart);
     put(pt_pattdelay, sizeof pt_pattdelay);
     if (!seen_rows.insert(key).second)
         loop_tick = tick;

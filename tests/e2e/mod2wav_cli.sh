@@ -1,0 +1,34 @@
+# mod2wav from the command line: --seconds gives exactly that many samples,
+# the song alone ends where it comes back, and bad input gets one clear line.
+. "$(dirname "$0")/lib.bash"
+MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
+frames() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes(), w.getnchannels(), w.getsampwidth(), w.getframerate())" "$1"; }
+
+"$MOD2WAV" --help | grep -q '^usage: mod2wav FILE OUT.wav' || fail "--help"
+timeout -k 5 120 "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" "$WORK/a.wav" --seconds 1.5 2>/dev/null || fail "--seconds run"
+[ "$(frames "$WORK/a.wav")" = "66150 1 2 44100" ] || fail "--seconds 1.5: $(frames "$WORK/a.wav")"
+
+# A one-pattern song: 64 rows at speed 6 are 384 ticks of 938 samples, then it
+# comes back to position 0.
+python3 - "$WORK/one.mod" <<'PY'
+import struct, sys
+m = bytearray(20)
+m += (bytes(22) + struct.pack('>HBBHH', 16, 0, 64, 0, 16))  # sample 1: 32 bytes, looped
+m += (bytes(22) + struct.pack('>HBBHH', 0, 0, 0, 0, 1)) * 30
+m += bytes([1, 0]) + bytes(128) + b'M.K.'
+rows = bytearray(64 * 4 * 4)
+rows[0:4] = bytes([0x10 | 0x01, 0xAC, 0x00, 0x00])  # sample 1, period 428
+m += rows + bytes([0, 60] * 16)
+open(sys.argv[1], 'wb').write(m)
+PY
+timeout -k 5 120 "$MOD2WAV" "$WORK/one.mod" "$WORK/one.wav" 2>/dev/null || fail "one-pattern song"
+[ "$(frames "$WORK/one.wav")" = "$((384 * 938)) 1 2 44100" ] || fail "one-pattern song: $(frames "$WORK/one.wav")"
+
+rc=0; "$MOD2WAV" "$WORK/missing.mod" "$WORK/x.wav" 2>"$WORK/err" || rc=$?
+[ "$rc" -eq 1 ] && grep -q 'missing.mod: cannot open' "$WORK/err" || fail "missing file: rc $rc, $(cat "$WORK/err")"
+head -c 2000 /dev/zero >"$WORK/zero.mod"
+rc=0; "$MOD2WAV" "$WORK/zero.mod" "$WORK/x.wav" 2>"$WORK/err" || rc=$?
+[ "$rc" -eq 1 ] && grep -q 'zero.mod: pt_takemod error' "$WORK/err" || fail "rejected module: rc $rc, $(cat "$WORK/err")"
+rc=0; "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" "$WORK/no/such/dir.wav" --seconds 1 2>"$WORK/err" || rc=$?
+[ "$rc" -eq 1 ] && grep -q 'cannot write' "$WORK/err" || fail "unwritable output: rc $rc, $(cat "$WORK/err")"
+echo "ok: mod2wav command line"
