@@ -46,7 +46,16 @@ void kaleido(uint8_t *buf, int w, int h)
     const size_t stride = static_cast<size_t>(w);
     for (int y = 0; y < h / 2; y++) {
         uint8_t *row = buf + y * stride;
-        for (int x = 0; x < w / 2; x++)
+        int x = 0;
+        // Eight bytes at a time: a byte-swapped word is a mirrored word. The
+        // halves never overlap (x + 7 < w / 2 keeps the store right of w / 2).
+        for (; x + 8 <= w / 2; x += 8) {
+            uint64_t v;
+            std::memcpy(&v, row + x, 8);
+            v = __builtin_bswap64(v);
+            std::memcpy(row + w - x - 8, &v, 8);
+        }
+        for (; x < w / 2; x++)
             row[w - 1 - x] = row[x];
         std::memcpy(buf + static_cast<size_t>(h - 1 - y) * stride, row, stride);
     }

@@ -65,6 +65,22 @@ int writeri_init_mem(const uint8_t *data, size_t size, const char *name)
     return 0;
 }
 
+// Sixteen glyph pixels at once (GCC/Clang vector extension, no branches):
+// body (0) takes the colour, transparent (255) keeps, the rest set bit 7.
+typedef uint8_t pix16 __attribute__((vector_size(16)));
+
+static inline void glyph16(uint8_t *dst, const uint8_t *src, uint8_t body)
+{
+    pix16 p, d;
+    std::memcpy(&p, src, 16);
+    std::memcpy(&d, dst, 16);
+    const pix16 is_body = reinterpret_cast<pix16>(p == 0);
+    const pix16 is_clear = reinterpret_cast<pix16>(p == 255);
+    const pix16 keep = d | (~is_clear & static_cast<uint8_t>(128));
+    const pix16 out = (is_body & body) | (~is_body & keep);
+    std::memcpy(dst, &out, 16);
+}
+
 void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int time, int colour)
 {
     if (!text)
@@ -100,15 +116,21 @@ void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int ti
         const uint8_t *cell = fontbuf + FONT_FRAME_SIZE * f + 10240 * (j / 10) + 32 * (j % 10);
         const int col_lo = gx < 0 ? static_cast<int>(-gx) : 0;
         const int col_hi = gx + 27 > 319 ? static_cast<int>(319 - gx) : 27;
+        const bool whole = col_lo == 0 && col_hi == 27;
         for (int r = row_lo; r <= row_hi; r++) {
             const uint8_t *src = cell + r * 320;
             uint8_t *dst = buffer + (y0 + r) * 320 + gx;
+            if (whole) {
+                // Columns 0-15 and 12-27: the rule gives the same pixel when
+                // applied twice, so the overlap is harmless.
+                glyph16(dst, src, body);
+                glyph16(dst + 12, src + 12, body);
+                continue;
+            }
             for (int c = col_lo; c <= col_hi; c++) {
-                const uint8_t p = src[c];
-                if (p == 0)
-                    dst[c] = body;
-                else if (p != 255)
-                    dst[c] |= 128;
+                const uint8_t p = src[c], d = dst[c];
+                const uint8_t keep = p == 255 ? d : static_cast<uint8_t>(d | 128);
+                dst[c] = p == 0 ? body : keep;
             }
         }
     }

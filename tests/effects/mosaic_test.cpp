@@ -96,6 +96,10 @@ TEST(Kaleido, OddSizes)
                 4, 5, 6,
                 1, 2, 1}},
         {1, 1, {1}},
+        // Wide enough for the eight-byte mirroring, with a middle column.
+        {17, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {18, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> buf(c.w * c.h);

@@ -104,15 +104,19 @@ TEST(Writeri, PixelKinds)
         {128, 5, 133},
         {1, 0, 128},
     };
-    font_fill(255);
-    std::vector<uint8_t> buf(64000, 0);
-    for (int i = 0; i < 6; i++) {
-        cell(0, 0)[i] = cases[i].font;
-        buf[30 * 320 + 40 + i] = cases[i].before;
+    // Cell columns 11-16 lie where the two halves of a whole glyph overlap;
+    // at x = -8 the same columns are drawn clipped, pixel by pixel.
+    for (int x : {40, -8}) {
+        font_fill(255);
+        std::vector<uint8_t> buf(64000, 0);
+        for (int i = 0; i < 6; i++) {
+            cell(0, 0)[11 + i] = cases[i].font;
+            buf[30 * 320 + x + 11 + i] = cases[i].before;
+        }
+        writeri(buf.data(), x, 30, "a", 0, 0, 0x309); // low byte of the colour
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(buf[30 * 320 + x + 11 + i], cases[i].after) << "case " << i << " at x " << x;
     }
-    writeri(buf.data(), 40, 30, "a", 0, 0, 0x309); // low byte of the colour
-    for (int i = 0; i < 6; i++)
-        EXPECT_EQ(buf[30 * 320 + 40 + i], cases[i].after) << "case " << i;
 }
 
 // With an all-body font every glyph is a solid 28 x 32 block, so the drawn
