@@ -3,11 +3,13 @@
 #include "effects/drawing.h"
 #include "effects/mosaic.h"
 #include "effects/rings.h"
+#include "effects/staraz.h"
 #include "effects/writeri.h"
 
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -128,5 +130,44 @@ static void BM_drawing(benchmark::State &state)
     drawing_free(rec);
 }
 BENCHMARK(BM_drawing)->Arg(4)->Arg(1000);
+
+// Six star layers as in the fish stars scene (t = frame_ms / 2 at 60 Hz), with
+// two synthetic five-pointed stars of 10 points (8 triangles each) and an
+// outline, since the scene's own pictures are content, not code.
+static cgm_pic *bench_star(int colour, double turn)
+{
+    std::string text = "BEGMF 'star'; colrtable 1 255 255 0 255 128 0; fillcolr " + std::to_string(colour) +
+                       "; edgevis ON; linecolr 1; linewidth 2; polygon";
+    char pt[64];
+    for (int i = 0; i < 10; i++) {
+        const double a = turn + i * 3.14159265358979 / 5, r = (i & 1) ? 40 : 100;
+        std::snprintf(pt, sizeof pt, " (%d,%d)", static_cast<int>(r * std::sin(a)), static_cast<int>(r * std::cos(a)));
+        text += pt;
+    }
+    text += ";";
+    return cgm_loadmem(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+}
+
+static void BM_staraz(benchmark::State &state)
+{
+    star_pic1 = bench_star(1, 0.0);
+    star_pic2 = bench_star(2, 0.3);
+    if (!star_pic1 || !star_pic2) {
+        state.SkipWithError(cgm_errorstr);
+        return;
+    }
+    int32_t t = 0;
+    for (auto _ : state) {
+        std::memset(buf_a, 127, sizeof buf_a);
+        staraz(buf_a, t);
+        t += 8;
+        benchmark::DoNotOptimize(buf_a);
+        benchmark::ClobberMemory();
+    }
+    cgm_free(star_pic1);
+    cgm_free(star_pic2);
+    star_pic1 = star_pic2 = nullptr;
+}
+BENCHMARK(BM_staraz);
 
 BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+// Star scene: six rotating star layers flown through with a perspective divide.
+#include "effects/staraz.h"
+
+#include "common/fixed.h"
+
+#include <cmath>
+
+cgm_pic *star_pic1, *star_pic2;
+
+int32_t star_depth;
+float star_angle;
+int32_t star_layer;
+int32_t star_rot[2][2];
+
+cgm_pic *staraz_init()
+{
+    star_pic1 = cgm_load("data/stara.cgm");
+    star_pic2 = cgm_load("data/stara2.cgm");
+    return star_pic1;
+}
+
+int32_t staraz(uint8_t *buf, int32_t t)
+{
+    star_angle = static_cast<float>(t * 0.001);
+    for (int32_t L = 0; L < 6; L++) {
+        // Floored in 64 bits: equal to the plain remainder for every t the
+        // scenes pass, and never a negative depth for very negative t.
+        int64_t depth = (static_cast<int64_t>(t) + 100000 + 200 * L) % 1000;
+        if (depth < 0)
+            depth += 1000;
+        star_depth = static_cast<int32_t>(depth);
+        star_layer = L;
+        const double a = static_cast<double>(star_angle);
+        star_rot[0][0] = static_cast<int32_t>(std::cos(a) * 16384.0);
+        star_rot[0][1] = static_cast<int32_t>(std::sin(a) * -16384.0);
+        star_rot[1][0] = static_cast<int32_t>(std::sin(a) * 16384.0);
+        star_rot[1][1] = star_rot[0][0];
+        const cgm_pic *pic = (L & 1) ? star_pic1 : star_pic2;
+        if (pic)
+            cgm_render(pic, buf, xform_star);
+    }
+    star_layer = 6;
+    return star_layer;
+}
+
+void xform_star(int32_t x, int32_t y, int32_t *ox, int32_t *oy)
+{
+    // Each product keeps its low 32 bits and is shifted before the sum.
+    int32_t rx = add32(mul32(x, star_rot[0][0]) >> FIX14_SHIFT, mul32(y, star_rot[0][1]) >> FIX14_SHIFT);
+    int32_t ry = add32(mul32(x, star_rot[1][0]) >> FIX14_SHIFT, mul32(y, star_rot[1][1]) >> FIX14_SHIFT);
+    int32_t d = 1080;
+    if (star_layer != 5) {
+        // staraz keeps the depth in 0 ... 999; a depth set from elsewhere
+        // still never divides by zero or overflows.
+        const int64_t d64 = static_cast<int64_t>(star_depth) + 90;
+        d = d64 < 1 ? 1 : d64 > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d64);
+    }
+    rx = mul32(rx, 400) / d;
+    ry = mul32(ry, 400) / d;
+    *ox = add32(mul32(rx, 100) >> FIX14_SHIFT, 640);
+    *oy = sub32(400, mul32(ry, 100) >> FIX14_SHIFT);
+}
