@@ -235,8 +235,10 @@ ipath bridge(const region &r)
     return outer;
 }
 
-bool reader_triangulates(const ipath &poly)
+bool reader_triangulates(const ipath &poly, std::vector<tri> *tris)
 {
+    if (tris)
+        tris->clear();
     std::vector<int32_t> x, y;
     for (auto &q : poly) {
         x.push_back(static_cast<int32_t>(q.X));
@@ -281,6 +283,8 @@ bool reader_triangulates(const ipath &poly)
                 ear = false;
         }
         if (ear) {
+            if (tris)
+                tris->push_back({{ux, uy}, {vx, vy}, {wx, wy}});
             x.erase(x.begin() + static_cast<long>(iv));
             y.erase(y.begin() + static_cast<long>(iv));
             n--;

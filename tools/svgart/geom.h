@@ -28,10 +28,14 @@ ipath simplify_ring(const ipath &ring, double tol);
 // that an ear clipper for simple polygons can fill.
 ipath bridge(const region &r);
 
+struct tri {
+    ClipperLib::IntPoint a, b, c;
+};
+
 // Runs the ear clipping of the picture reader on the points as they would be
 // written (a repeated first point at the end is dropped, as the reader does).
-// True if it yields the full n - 2 triangles.
-bool reader_triangulates(const ipath &poly);
+// True if it yields the full n - 2 triangles, which go to tris if given.
+bool reader_triangulates(const ipath &poly, std::vector<tri> *tris = nullptr);
 
 // Splits a region in two along its longer side (or through its first hole).
 std::vector<region> split_region(const region &r);

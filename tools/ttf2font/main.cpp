@@ -26,6 +26,8 @@ static const char *usage =
     "  -o FILE        output file (122880 bytes)\n"
     "  --size PX      pixel size of the font (default: the largest that fits)\n"
     "  --width PX     widest body allowed; wider glyphs are narrowed (default 22)\n"
+    "  --stretch F    widen every glyph by the factor F to fill the 22-pixel pen\n"
+    "                 advance (default 1.3)\n"
     "  --outline PX   outline thickness, 0 for none (default 1)\n"
     "  --shadow DX,DY drop shadow offset, 0,0 for none (default 2,2)\n"
     "  --bob PX       vertical motion across the frames (default 1)\n"
@@ -67,6 +69,7 @@ static bool render(FT_Face face, char ch, double squeeze, glyph_bits &g)
 int main(int argc, char **argv)
 {
     std::string font, outpath;
+    double stretch = 1.3;
     int size = 0, maxw = 22, outline = 1, sdx = 2, sdy = 2, bob = 1, threshold = 110;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i], v;
@@ -99,6 +102,10 @@ int main(int argc, char **argv)
         } else if (a == "--width") {
             if (!inum(maxw, 4, drawn_w))
                 return fail("--width must be from 4 to 28");
+        } else if (a == "--stretch") {
+            char *end;
+            if (!val() || (stretch = std::strtod(v.c_str(), &end), *end) || !(stretch >= 0.5 && stretch <= 2))
+                return fail("--stretch must be from 0.5 to 2");
         } else if (a == "--outline") {
             if (!inum(outline, 0, 3))
                 return fail("--outline must be from 0 to 3");
@@ -161,13 +168,9 @@ int main(int argc, char **argv)
     std::vector<uint8_t> out(static_cast<size_t>(3 * frame_bytes), 255);
     for (int j = 0; charset[j]; j++) {
         glyph_bits g;
-        double squeeze = 1.0;
+        render(face, charset[j], 1.0, g);
+        double squeeze = std::min(stretch, static_cast<double>(maxw) / std::max(g.w, 1));
         render(face, charset[j], squeeze, g);
-        int body_w = g.w;
-        if (body_w > maxw) {
-            squeeze = static_cast<double>(maxw) / body_w;
-            render(face, charset[j], squeeze, g);
-        }
         // The body centred in the pen advance (22 pixels) plus the overlap on the right.
         int x0 = (maxw + 2 - g.w) / 2 + outline;
         std::vector<uint8_t> body(cell * cell, 0);

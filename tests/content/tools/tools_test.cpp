@@ -1,0 +1,353 @@
+// The content tools on small inputs: SVG reading, polygon bridging, and whole runs of svg2cgm, svg2draw and
+// ttf2font whose output goes through the demo's own loaders.
+#include "effects/drawing.h"
+#include "geom.h"
+#include "svg.h"
+#include "vector/cgm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace svgart;
+
+namespace {
+
+std::string tmpdir()
+{
+    static std::string dir = [] {
+        char tmpl[] = "/tmp/zoot_tools_test.XXXXXX";
+        const char *d = mkdtemp(tmpl);
+        return std::string(d ? d : "/tmp");
+    }();
+    return dir;
+}
+
+std::string write_file(const std::string &name, const std::string &text)
+{
+    std::string path = tmpdir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Runs a command line; returns its exit status and puts its stderr in err.
+int run(const std::string &cmd, std::string *err = nullptr)
+{
+    std::string errfile = tmpdir() + "/stderr.txt";
+    int st = std::system((cmd + " >/dev/null 2>" + errfile).c_str());
+    if (err)
+        *err = read_file(errfile);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+double ring_area(const ipath &p) { return std::fabs(ClipperLib::Area(p)); }
+
+const char *square_with_hole =
+    R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
+  <path fill="#ff0000" fill-rule="evenodd" d="M0 0H40V40H0Z M10 10h20v20h-20z"/>
+</svg>)~";
+
+} // namespace
+
+// A region with holes becomes one polygon that the reader's ear clipping fills
+// exactly: its triangles cover the region's area, no more, no less.
+TEST(Bridge, HolesJoinedIntoOnePolygonTheReaderFillsExactly)
+{
+    struct {
+        const char *what;
+        ipaths rings;
+    } cases[] = {
+        {"square with a centred hole", {{{0, 0}, {400, 0}, {400, 400}, {0, 400}}, {{100, 100}, {100, 300}, {300, 300}, {300, 100}}}},
+        {"two holes side by side",
+         {{{0, 0}, {600, 0}, {600, 300}, {0, 300}},
+          {{50, 50}, {50, 250}, {250, 250}, {250, 50}},
+          {{350, 50}, {350, 250}, {550, 250}, {550, 50}}}},
+        {"hole behind a notch of the outer ring (the ray meets a reflex corner)",
+         {{{0, 0}, {400, 0}, {400, 180}, {250, 200}, {400, 220}, {400, 400}, {0, 400}},
+          {{100, 150}, {100, 250}, {200, 250}, {200, 150}}}},
+        {"U shape with a hole in one arm",
+         {{{0, 0}, {300, 0}, {300, 300}, {200, 300}, {200, 100}, {100, 100}, {100, 300}, {0, 300}},
+          {{20, 150}, {20, 250}, {80, 250}, {80, 150}}}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto regs = regions_of(c.rings, true);
+        ASSERT_EQ(regs.size(), 1u);
+        ipath poly = bridge(regs[0]);
+        ASSERT_FALSE(poly.empty());
+        std::vector<tri> tris;
+        ASSERT_TRUE(reader_triangulates(poly, &tris));
+        double sum = 0;
+        for (auto &t : tris)
+            sum += ring_area({t.a, t.b, t.c});
+        EXPECT_NEAR(sum, area_of(regs[0]), 0.5);
+    }
+}
+
+TEST(Bridge, ReaderCheckRejectsWhatTheReaderCannotFill)
+{
+    // A bow tie (self-intersecting) and a collinear run have no ear to clip.
+    EXPECT_FALSE(reader_triangulates({{0, 0}, {100, 100}, {100, 0}, {0, 100}}));
+    EXPECT_FALSE(reader_triangulates({{0, 0}, {50, 0}, {100, 0}}));
+    EXPECT_TRUE(reader_triangulates({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}));
+}
+
+// Curves are flattened to within the tolerance, transforms and relative
+// commands land points where they belong.
+TEST(SvgRead, ShapesCurvesAndTransforms)
+{
+    struct {
+        const char *what;
+        const char *body;
+        double x0, y0, x1, y1; // expected bounds of all points
+    } cases[] = {
+        {"circle", R"~(<circle cx="20" cy="10" r="10"/>)~", 10, 0, 30, 20},
+        {"ellipse in a translated group", R"~(<g transform="translate(5,5)"><ellipse cx="10" cy="10" rx="10" ry="5"/></g>)~", 5, 10, 25, 20},
+        {"relative path with implicit line-tos", R"~(<path d="m10 10 10 0 0 10-10 0z"/>)~", 10, 10, 20, 20},
+        {"cubic and smooth cubic", R"~(<path d="M0 0C0 10 10 10 10 0S20-10 20 0"/>)~", 0, -7.5, 20, 7.5},
+        {"quadratic", R"~(<path d="M0 0Q10 20 20 0"/>)~", 0, 0, 20, 10},
+        {"half circle arc with compact flags", R"~(<path d="M0 10a10 10 0 0020 0z"/>)~", 0, 10, 20, 20},
+        {"scaled and rotated rect", R"~(<rect x="0" y="0" width="10" height="20" transform="rotate(90) scale(2)"/>)~", -40, 0, 0, 20},
+        {"matrix on a polygon", R"~(<polygon transform="matrix(1 0 0 -1 0 10)" points="0,0 4,0 4,4"/>)~", 0, 6, 4, 10},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        image img;
+        std::string err;
+        std::string text = std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)~") + c.body + "</svg>";
+        ASSERT_TRUE(parse(text, affine{}, 0.01, img, err)) << err;
+        ASSERT_EQ(img.shapes.size(), 1u);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (auto &p : img.shapes[0].paths)
+            for (auto &q : p.pts)
+                x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        EXPECT_NEAR(x0, c.x0, 0.05);
+        EXPECT_NEAR(y0, c.y0, 0.05);
+        EXPECT_NEAR(x1, c.x1, 0.05);
+        EXPECT_NEAR(y1, c.y1, 0.05);
+    }
+    // Flattening: every point of a circle of radius 100 within the tolerance, and enough of them.
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse(R"~(<svg viewBox="0 0 1 1"><path d="M100 0A100 100 0 1 1 100 -.001z"/></svg>)~", affine{}, 0.5, img, err));
+    ASSERT_EQ(img.shapes.size(), 1u);
+    auto &pts = img.shapes[0].paths[0].pts;
+    EXPECT_GE(pts.size(), 30u);
+    for (size_t i = 0; i < pts.size(); i++) {
+        EXPECT_NEAR(std::hypot(pts[i].x, pts[i].y), 100, 0.01);
+        auto &n = pts[(i + 1) % pts.size()];
+        double mid = std::hypot((pts[i].x + n.x) / 2, (pts[i].y + n.y) / 2);
+        EXPECT_GT(mid, 100 - 0.5) << "chord " << i << " strays too far from the arc";
+    }
+}
+
+TEST(SvgRead, PaintAndSkippedParts)
+{
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse(R"~(<?xml version="1.0"?><!-- art --><svg viewBox="0 0 10 10" fill="#123">
+        <defs><path id="hidden" d="M0 0h1v1z"/></defs>
+        <path d="M0 0h1v1z"/>
+        <g opacity=".5"><path style="fill:#fff;fill-opacity:0.5" d="M0 0h1v1z"/></g>
+        <path fill="none" stroke="rgb(255,0,0)" stroke-width="2" d="M0 0h5"/>
+        <path fill="none" d="M0 0h5"/>
+      </svg>)~", affine{}, 0.1, img, err)) << err;
+    ASSERT_EQ(img.shapes.size(), 3u);
+    EXPECT_EQ(img.shapes[0].fill.rgb, 0x112233u);
+    EXPECT_EQ(img.shapes[1].fill.rgb, 0xffffffu);
+    EXPECT_DOUBLE_EQ(img.shapes[1].fill.alpha, 0.25);
+    EXPECT_FALSE(img.shapes[2].fill.set);
+    EXPECT_EQ(img.shapes[2].stroke.rgb, 0xff0000u);
+    EXPECT_DOUBLE_EQ(img.shapes[2].stroke_width, 2);
+}
+
+TEST(SvgRead, MalformedInputIsRejectedWithAReason)
+{
+    const char *bad[] = {
+        "",
+        "<svg viewBox='0 0 1 1'><path d='M0 0 L'/></svg>",
+        "<svg viewBox='0 0 1 1'><path d='X0 0'/></svg>",
+        "<svg viewBox='0 0 1 1'><path d='M0 0h1v1z'></svg>",
+        "<svg viewBox='0 0 1 1'><path d=M0/></svg>",
+        "<svg viewBox='0 0 1 1'><path fill='#12345' d='M0 0h1v1z'/></svg>",
+        "<svg viewBox='0 0 1 1'><g transform='spin(3)'/></svg>",
+        "<svg viewBox='0 0 1 1'><!-- never closed",
+        "<svg",
+    };
+    for (const char *t : bad) {
+        SCOPED_TRACE(t);
+        image img;
+        std::string err;
+        EXPECT_FALSE(parse(t, affine{}, 0.1, img, err));
+        EXPECT_FALSE(err.empty());
+    }
+}
+
+// A whole svg2cgm run: the demo's reader loads the picture and its renderer
+// paints the square red with the hole left alone, in the index the plan gives.
+TEST(Svg2cgm, SquareWithHoleRendersWithThePlannedColours)
+{
+    std::string in = write_file("square.svg", square_with_hole);
+    std::string out = tmpdir() + "/square.cgm", err;
+    ASSERT_EQ(run(std::string(SVG2CGM) + " --reserve 1=00ff00 --fixed 7=fe0000 " + in + " -o " + out, &err), 0) << err;
+    cgm_pic *pic = cgm_load(out.c_str());
+    ASSERT_NE(pic, nullptr) << (cgm_errorstr ? cgm_errorstr : "");
+    EXPECT_EQ(pic->ncolors, 7);
+    EXPECT_EQ(pic->colors[1], 0x00ff00u);
+    EXPECT_EQ(pic->colors[7], 0xfe0000u);
+    int polys = 0;
+    for (cgm_prim *p = pic->prims; p; p = p->next) {
+        polys++;
+        EXPECT_EQ(p->flags, CGM_FILL) << "filled, no outline";
+        EXPECT_EQ(p->ntris, p->npoints - 2) << "the reader fills the whole polygon";
+    }
+    EXPECT_EQ(polys, 1) << "the hole is bridged, not cut";
+    std::vector<uint8_t> buf(64000, 200);
+    px = py = 0;
+    skale = 80;
+    cgm_render(pic, buf.data(), xform_default);
+    EXPECT_EQ(buf[100 * 320 + 160], 200) << "the hole stays empty";
+    EXPECT_EQ(buf[100 * 320 + 160 - 60], 7);
+    EXPECT_EQ(buf[100 * 320 + 160 + 60], 7);
+    EXPECT_EQ(buf[(100 - 60) * 320 + 160], 7);
+    EXPECT_EQ(buf[(100 + 60) * 320 + 160], 7);
+    EXPECT_EQ(buf[100 * 320 + 160 - 90], 200) << "nothing outside the square";
+    int red = 0;
+    for (uint8_t v : buf)
+        red += v == 7;
+    EXPECT_NEAR(red, 160 * 160 - 80 * 80, 700);
+}
+
+TEST(Svg2cgm, ColourPlansAndLimits)
+{
+    // No free slot is an error; five colours into two free slots merge, and the table keeps the
+    // reserved entry untouched and never goes past index 99.
+    std::string in = write_file("five.svg", R"~(<svg viewBox="0 0 50 10">
+        <rect x="0" width="10" height="10" fill="#ff0000"/><rect x="10" width="10" height="10" fill="#fe0000"/>
+        <rect x="20" width="10" height="10" fill="#0000ff"/><rect x="30" width="10" height="10" fill="#0000fe"/>
+        <rect x="40" width="10" height="10" fill="#0101ff"/></svg>)~");
+    std::string out = tmpdir() + "/five.cgm", err;
+    ASSERT_EQ(run(std::string(SVG2CGM) + " --first 99 --reserve 99=123456 " + in + " -o " + out, &err), 1);
+    EXPECT_NE(err.find("no free colour"), std::string::npos) << err;
+    ASSERT_EQ(run(std::string(SVG2CGM) + " --first 97 --reserve 99=123456 " + in + " -o " + out, &err), 0) << err;
+    cgm_pic *pic = cgm_load(out.c_str());
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->ncolors, 99);
+    EXPECT_EQ(pic->colors[99], 0x123456u);
+    for (cgm_prim *p = pic->prims; p; p = p->next)
+        EXPECT_TRUE(p->fill == 97 || p->fill == 98) << p->fill;
+    // Drawing with another picture's colours: only its indices are used.
+    std::string out2 = tmpdir() + "/five2.cgm";
+    ASSERT_EQ(run(std::string(SVG2CGM) + " --palette-from " + out + " " + in + " -o " + out2, &err), 0) << err;
+    cgm_pic *pic2 = cgm_load(out2.c_str());
+    ASSERT_NE(pic2, nullptr);
+    for (cgm_prim *p = pic2->prims; p; p = p->next)
+        EXPECT_TRUE(p->fill == 97 || p->fill == 98) << p->fill;
+    // Bad options and inputs fail with one line, not a crash.
+    for (const char *args : {"--first 0", "--fixed 100=ffffff", "--plan /nonexistent", "--size x", "/nonexistent.svg"}) {
+        EXPECT_EQ(run(std::string(SVG2CGM) + " " + args + " " + in + " -o " + out, &err), 1) << args;
+        EXPECT_EQ(err.rfind("svg2cgm: ", 0), 0u) << args << ": " << err;
+    }
+    EXPECT_EQ(run(std::string(SVG2CGM) + " --help"), 0);
+}
+
+// svg2draw on two nested squares: the silhouette comes first, the shared
+// boundary is drawn once, the segment count is exact and the file loads.
+TEST(Svg2draw, OutlineFirstEachBoundaryOnceExactSegments)
+{
+    std::string in = write_file("nested.svg", R"~(<svg viewBox="0 0 100 100">
+        <rect width="100" height="100" fill="#00f"/><rect x="25" y="25" width="50" height="50" fill="#f00"/>
+        <rect x="25" y="25" width="50" height="50" fill="none" stroke="#000"/></svg>)~");
+    std::string out = tmpdir() + "/nested.txt", err;
+    ASSERT_EQ(run(std::string(SVG2DRAW) + " --box 60,0,260,200 --segments 777 " + in + " -o " + out, &err), 0) << err;
+    drawing_rec *r = drawing_load(out.c_str());
+    ASSERT_NE(r, nullptr);
+    int segs = 0;
+    double len = 0;
+    for (int k = 0; k < r->nstrokes; k++)
+        for (int i = 1; i < r->npoints[k]; i++, segs++)
+            len += std::hypot(r->points[k][2 * i] - r->points[k][2 * i - 2],
+                              r->points[k][2 * i + 1] - r->points[k][2 * i - 1]) / 4;
+    EXPECT_EQ(segs, 777);
+    // Outer square 4 x 200 px and inner 4 x 100 px, each once (the stroke on the
+    // inner boundary and the colour edge coincide).
+    EXPECT_NEAR(len, 1200, 12);
+    // The first stroke runs along the outer square: x 60..260 and y 0..200 on screen.
+    ASSERT_GE(r->nstrokes, 2);
+    for (int i = 0; i < r->npoints[0]; i++) {
+        int x = r->points[0][2 * i] / 4, y = r->points[0][2 * i + 1] / 4;
+        EXPECT_TRUE(x <= 61 || x >= 259 || y <= 1 || y >= 199) << x << "," << y;
+    }
+    drawing_free(r);
+    EXPECT_EQ(run(std::string(SVG2DRAW) + " --segments 1 " + in + " -o " + out, &err), 1);
+    EXPECT_NE(err.find("--segments"), std::string::npos) << err;
+    EXPECT_EQ(run(std::string(SVG2DRAW) + " --help"), 0);
+}
+
+// ttf2font on a real font: 'o' has a body ring with a transparent counter,
+// shading around it, and moves by one pixel between frames.
+TEST(Ttf2font, GlyphBodyShadingAndFrames)
+{
+    const char *font = "/usr/share/fonts/truetype/eurofurence/eurof75.ttf";
+    if (access(font, R_OK) != 0)
+        GTEST_SKIP() << "fonts-eurofurence is not installed";
+    std::string out = tmpdir() + "/font.raw", err;
+    ASSERT_EQ(run(std::string(TTF2FONT) + " " + font + " -o " + out, &err), 0) << err;
+    std::string img = read_file(out);
+    ASSERT_EQ(img.size(), 122880u);
+    auto at = [&](int frame, int glyph, int x, int y) {
+        return static_cast<uint8_t>(img[frame * 40960 + (glyph / 10) * 10240 + y * 320 + (glyph % 10) * 32 + x]);
+    };
+    int o = 14; // 'o'
+    int rows[3] = {-1, -1, -1};
+    for (int f = 0; f < 3; f++) {
+        // The middle row of the body, as runs of body (B), shading (s) and transparent (.) pixels.
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 28; x++)
+                if (at(f, o, x, y) == 0) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0);
+        rows[f] = top;
+        int mid = (top + bottom) / 2;
+        std::string kinds;
+        for (int x = 0; x < 28; x++) {
+            uint8_t v = at(f, o, x, mid);
+            char k = v == 0 ? 'B' : v == 255 ? '.' : 's';
+            if (kinds.empty() || kinds.back() != k)
+                kinds += k;
+        }
+        // Two body strokes with a transparent counter between them, shading outside.
+        size_t b1 = kinds.find('B'), b2 = kinds.rfind('B');
+        ASSERT_NE(b1, b2) << kinds;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'B'), 2) << kinds;
+        EXPECT_NE(kinds.substr(b1, b2 - b1).find('.'), std::string::npos) << kinds;
+        EXPECT_EQ(kinds[b1 - 1], 's') << kinds;
+        EXPECT_EQ(kinds[b2 + 1], 's') << kinds;
+    }
+    EXPECT_EQ(rows[1] - rows[0], 1);
+    EXPECT_EQ(rows[2] - rows[1], 1);
+    EXPECT_EQ(run(std::string(TTF2FONT) + " /nonexistent.ttf -o " + out, &err), 1);
+    EXPECT_NE(err.find("ttf2font: "), std::string::npos);
+    EXPECT_EQ(run(std::string(TTF2FONT) + " --help"), 0);
+}

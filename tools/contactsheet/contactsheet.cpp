@@ -1,0 +1,214 @@
+// contactsheet: draws the demo's pictures, finished line drawings and font with the demo's own renderer,
+// drawing code and text writer into PNG sheets, each under the colours of the scene that shows it.
+#include "effects/drawing.h"
+#include "effects/writeri.h"
+#include "vector/cgm.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static const char usage[] =
+    "usage: contactsheet DATA_DIR SHEET.png FONT.png\n"
+    "\n"
+    "Renders the ten pictures and the two line drawings of DATA_DIR as the demo\n"
+    "draws them (its CGM reader and renderer, its line drawer), each on a 320x200\n"
+    "tile with the palette of the scene that shows it, labelled with the demo's\n"
+    "font, into SHEET.png (4 x 3 tiles). FONT.png shows every glyph in its three\n"
+    "animation frames over the opening scene's colours, twice the size.\n";
+
+struct rgb {
+    uint8_t r, g, b;
+};
+
+static rgb unpack(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
+
+// A palette as the scenes build it: picture colours with their shades toward a blend colour.
+struct palette {
+    rgb e[256]{};
+    void set(int i, int r, int g, int b) { e[i] = {uint8_t(r), uint8_t(g), uint8_t(b)}; }
+    void frompic(const cgm_pic *p, rgb blend)
+    {
+        for (int i = 1; i <= 100; i++) {
+            rgb c = unpack(p->colors[i]);
+            e[i] = c;
+            e[128 + i] = {uint8_t((blend.r + c.r) >> 1), uint8_t((blend.g + c.g) >> 1), uint8_t((blend.b + c.b) >> 1)};
+        }
+    }
+};
+
+struct sheet {
+    int w, h;
+    std::vector<uint8_t> px;
+    sheet(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * h_ * 3, 32) {}
+    void put(const uint8_t *buf, const palette &pal, int x0, int y0, int rows, int zoom = 1)
+    {
+        for (int y = 0; y < rows * zoom; y++)
+            for (int x = 0; x < 320 * zoom; x++) {
+                rgb c = pal.e[buf[(y / zoom) * 320 + x / zoom]];
+                uint8_t *d = &px[(size_t(y0 + y) * w + x0 + x) * 3];
+                d[0] = c.r, d[1] = c.g, d[2] = c.b;
+            }
+    }
+    bool write(const std::string &path) const
+    {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        if (!f)
+            return false;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(f);
+            return false;
+        }
+        png_init_io(png, f);
+        png_set_IHDR(png, info, uint32_t(w), uint32_t(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h; y++)
+            png_write_row(png, &px[size_t(y) * w * 3]);
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return std::fclose(f) == 0;
+    }
+};
+
+static cgm_pic *load_pic(const std::string &dir, const char *name)
+{
+    std::string path = dir + "/" + name + ".cgm";
+    cgm_pic *p = cgm_load(path.c_str());
+    if (!p)
+        std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), cgm_errorstr ? cgm_errorstr : "cannot load");
+    return p;
+}
+
+static void label(sheet &s, const char *text, int x0, int y0)
+{
+    static uint8_t buf[64000];
+    palette pal;
+    std::memset(buf, 1, sizeof buf);
+    pal.set(1, 32, 32, 40);
+    pal.set(129, 90, 90, 110);
+    pal.set(2, 255, 255, 255);
+    writeri(buf, 160, 18, text, 1, 0, 2);
+    s.put(buf, pal, x0, y0, 36);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc != 4) {
+        std::fputs(usage, stderr);
+        return 1;
+    }
+    std::string dir = argv[1];
+    if (writeri_init((dir + "/fontti.raw").c_str()) != 0)
+        return 1;
+    const char *names[] = {"ankels",  "fiske1", "fiske2", "strutter", "strutterblk",
+                           "bottles", "stompi", "slappy", "stara",    "stara2"};
+    cgm_pic *pics[10];
+    for (int i = 0; i < 10; i++)
+        if (!(pics[i] = load_pic(dir, names[i])))
+            return 1;
+    cgm_pic *fiske1 = pics[1], *strutter = pics[3];
+    const int tw = 320, th = 200 + 36;
+    sheet s(4 * tw, 3 * th);
+    static uint8_t buf[64000];
+    for (int i = 0; i < 10; i++) {
+        palette pal;
+        int bg = 127;
+        const cgm_pic *colours = pics[i];
+        rgb blend{0, 0, 0};
+        rgb back{255, 255, 255};
+        std::string n = names[i];
+        if (n == "ankels")
+            blend = {255, 255, 255}, back = {255, 150, 150};
+        else if (n == "stara")
+            colours = fiske1; // shown in the fish-stars scene
+        else if (n == "stara2" || n == "strutterblk")
+            colours = strutter; // shown in the dancer scene
+        else if (n == "stompi" || n == "slappy")
+            back = {255, 180, 0};
+        else if (n == "bottles")
+            back = {255, 220, 80};
+        pal.frompic(colours, blend);
+        pal.set(127, back.r, back.g, back.b);
+        if (n == "fiske2") {
+            // The fish-rings scene takes entries 1-3: background, rings, black.
+            pal.set(1, 180, 255, 180);
+            pal.set(2, 150, 255, 20);
+            pal.set(3, 0, 0, 0);
+            bg = 1;
+        }
+        if (n == "bottles")
+            // The closing fade at its end: the picture's colours scaled by 255/256.
+            for (int k = 1; k <= 99; k++) {
+                rgb c = unpack(pics[i]->colors[k]);
+                pal.set(k, (255 * c.r) >> 8, (255 * c.g) >> 8, (255 * c.b) >> 8);
+            }
+        std::memset(buf, bg, sizeof buf);
+        px = 0;
+        py = 0;
+        skale = 90;
+        cgm_render(pics[i], buf, xform_default);
+        s.put(buf, pal, (i % 4) * tw, (i / 4) * th, 200);
+        label(s, names[i], (i % 4) * tw, (i / 4) * th + 200);
+    }
+    // The two line drawings, finished, in their scenes' colours.
+    struct {
+        const char *file;
+        rgb paper, ink;
+    } drawings[] = {{"afrogirl", {110, 200, 150}, {30, 64, 50}}, {"stomper", {255, 160, 160}, {100, 0, 0}}};
+    for (int d = 0; d < 2; d++) {
+        std::string path = dir + "/" + drawings[d].file + ".txt";
+        drawing_rec *rec = drawing_load(path.c_str());
+        if (!rec) {
+            std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), drawing_errorstr ? drawing_errorstr : "cannot load");
+            return 1;
+        }
+        palette pal;
+        pal.set(1, drawings[d].paper.r, drawings[d].paper.g, drawings[d].paper.b);
+        pal.set(2, drawings[d].ink.r, drawings[d].ink.g, drawings[d].ink.b);
+        std::memset(buf, 1, sizeof buf);
+        drawing(buf, rec, 0, 1 << 30, 2);
+        int t = 10 + d;
+        s.put(buf, pal, (t % 4) * tw, (t / 4) * th, 200);
+        label(s, drawings[d].file, (t % 4) * tw, (t / 4) * th + 200);
+    }
+    if (!s.write(argv[2])) {
+        std::fprintf(stderr, "contactsheet: %s: cannot write\n", argv[2]);
+        return 1;
+    }
+
+    // Font sample: every glyph, in its three frames side by side, over the
+    // opening scene's colours (white text, shading to the lighter pink).
+    sheet f(3 * 640, 400);
+    for (int frame = 0; frame < 3; frame++) {
+        palette pal;
+        pal.set(127, 255, 150, 150);
+        pal.set(255, 255, 200, 200);
+        pal.set(126, 255, 255, 255);
+        pal.set(3, 0, 0, 0);
+        pal.set(1, 255, 180, 180);
+        pal.set(129, 128, 90, 90);
+        std::memset(buf, 127, 64000);
+        std::memset(buf + 100 * 320, 1, 100 * 320);
+        writeri(buf, 160, 26, "abcdefghijklm", 1, 140 * frame, 126);
+        writeri(buf, 160, 66, "nopqrstuvwxyz", 1, 140 * frame, 126);
+        writeri(buf, 160, 126, "1234567890!'", 1, 140 * frame, 3);
+        writeri(buf, 160, 170, "zoot ramble", 1, 140 * frame, 3);
+        f.put(buf, pal, frame * 640, 0, 200, 2);
+    }
+    if (!f.write(argv[3])) {
+        std::fprintf(stderr, "contactsheet: %s: cannot write\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
