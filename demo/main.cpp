@@ -41,6 +41,13 @@ int main(int, char **)
 
     std::puts("\n Zoot Ramble");
     timeline_init();
+    // The demo cannot go on without its pictures and drawings: stop before
+    // any window opens.
+    if (timeline_errorstr) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
+        return 1;
+    }
 
     // Without a display classic SDL falls back to a text-console driver that
     // paints over the terminal or exits inside SDL_Init; say what to do instead.

@@ -1,9 +1,57 @@
-// The scene timeline: loads the demo's assets and draws each frame's scene.
+// The scene timeline: loads the demo's assets and draws each frame's scene,
+// chosen by the music position.
 #pragma once
 
-// Loads the assets and prepares the effects; prints nothing, opens no window.
+#include "effects/drawing.h"
+#include "vector/cgm.h"
+
+#include <cstdint>
+
+// The start slots in scene_start: one per scene, in playing order, with the
+// credits' second half after the credits.
+enum scene_slot {
+    SLOT_OPENING,
+    SLOT_TITLE,
+    SLOT_DRAWING,
+    SLOT_SCROLLER,
+    SLOT_FISHSTARS,
+    SLOT_GREETINGS,
+    SLOT_DANCER,
+    SLOT_FISHRINGS,
+    SLOT_CREDITS,
+    SLOT_CREDITS2,
+    SLOT_CLOSING,
+    SCENE_SLOTS
+};
+
+// frame_ms of each scene's first frame; -1 until the scene has run. Never reset
+// after timeline_init, so a scene entered again keeps its first start.
+extern int32_t scene_start[SCENE_SLOTS];
+// First segment a drawing scene hands to drawing() this frame.
+extern int32_t draw_prev;
+// The picture the credits scene draws (stompi, then slappy).
+extern const cgm_pic *credit_pic;
+// Scratch for the texts built per frame.
+extern char textbuf[200];
+// The names the greetings scene types in, one every 3600 ms.
+constexpr int GREETINGS_COUNT = 20;
+extern const char *const greetings[GREETINGS_COUNT];
+
+// The assets, loaded by timeline_init and kept for the whole run.
+extern drawing_rec *stomper, *afrogirl;
+extern cgm_pic *stompi, *slappy, *ankels, *fiske1, *fiske2, *strutter, *strutterblk, *bottles;
+
+// Null when timeline_init loaded every asset; otherwise "<file>: <reason>" for
+// the first one that could not be opened or that its loader rejected. The
+// demo cannot run without it and stops before opening its window. (A font
+// that cannot be read is not an error: texts then draw as solid blocks.)
+extern const char *timeline_errorstr;
+
+// Loads the assets and prepares the effects; prints nothing (besides the text
+// writer's warning about a bad font), opens no window.
 void timeline_init();
 
-// Draws the current frame into vscr (or vscr2 via vscr_show); may change the
-// palette and sets quit_flag at the end position.
+// Reads the music position once and draws the frame of the scene whose
+// window holds it into vscr (vscr2 via vscr_show); runs the scene's set-up on
+// its first frame, may change the palette, and sets quit_flag at position 2500.
 void timeline_frame();

@@ -144,9 +144,13 @@ drawing_rec *drawing_load(const char *path)
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         text.insert(text.end(), chunk, chunk + got);
     const bool bad = std::ferror(f);
+    const int err = errno;
     std::fclose(f);
-    if (bad)
-        return fail(nullptr, "read error");
+    if (bad) {
+        std::snprintf(drawing_msg, sizeof drawing_msg, "cannot read: %s", std::strerror(err));
+        drawing_errorstr = drawing_msg;
+        return nullptr;
+    }
     return drawing_load_mem(text.data(), text.size());
 }
 

@@ -4,6 +4,7 @@
 #include "common/fixed.h"
 
 #include <cmath>
+#include <cstdio>
 
 cgm_pic *star_pic1, *star_pic2;
 
@@ -12,10 +13,28 @@ float star_angle;
 int32_t star_layer;
 int32_t star_rot[2][2];
 
+const char *star_errorfile;
+const char *star_errorstr;
+static char star_errbuf[200];
+
+// cgm_errorstr belongs to the latest load, so the first failure's reason is
+// copied before the second picture is read.
+static cgm_pic *load_star(const char *file)
+{
+    cgm_pic *pic = cgm_load(file);
+    if (!pic && !star_errorfile) {
+        std::snprintf(star_errbuf, sizeof star_errbuf, "%s", cgm_errorstr ? cgm_errorstr : "not loaded");
+        star_errorfile = file;
+        star_errorstr = star_errbuf;
+    }
+    return pic;
+}
+
 cgm_pic *staraz_init()
 {
-    star_pic1 = cgm_load("data/stara.cgm");
-    star_pic2 = cgm_load("data/stara2.cgm");
+    star_errorfile = star_errorstr = nullptr;
+    star_pic1 = load_star("data/stara.cgm");
+    star_pic2 = load_star("data/stara2.cgm");
     return star_pic1;
 }
 

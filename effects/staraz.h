@@ -14,6 +14,11 @@ extern float star_angle;       // radians, single precision
 extern int32_t star_layer;     // 0 ... 5, 6 after the last
 extern int32_t star_rot[2][2]; // 2.14 rotation, row-major
 
+// The first star picture that staraz_init could not load, and why (both
+// null when the two loaded).
+extern const char *star_errorfile;
+extern const char *star_errorstr;
+
 // Loads "data/stara.cgm" and "data/stara2.cgm"; returns star_pic1.
 cgm_pic *staraz_init();
 

@@ -87,6 +87,11 @@ int32_t mzx_position()
     return mzx_pos.load(std::memory_order_acquire);
 }
 
+void mzx_setposition(int32_t pos)
+{
+    mzx_pos.store(pos, std::memory_order_release);
+}
+
 // Mixes n samples with no player tick between them, in as many mixer calls as
 // its buffer limit needs (the split changes nothing in the output).
 static void mix_span(int16_t *out, int n)

@@ -25,6 +25,12 @@ int mzx_start(int32_t rate);
 // -37 between mzx_get and the first tick. Safe from any thread.
 int32_t mzx_position();
 
+// Publishes pos as the music position, as the audio thread does after each
+// tick. For tests and tools that drive the timeline without playing the
+// music; calling it while the music plays races with the audio thread's
+// own updates.
+void mzx_setposition(int32_t pos);
+
 // The audio callback: fills `len` bytes of signed 16-bit mono samples.
 void mix_newhand(void *userdata, uint8_t *stream, int len);
 

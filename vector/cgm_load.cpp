@@ -3,6 +3,7 @@
 #include "common/fixed.h"
 #include "vector/cgm.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -547,7 +548,8 @@ cgm_pic *cgm_load(const char *path)
     cgm_errorstr = nullptr;
     FILE *f = std::fopen(path, "rb");
     if (!f) {
-        cgm_errorstr = "cannot open the file";
+        std::snprintf(errbuf, sizeof errbuf, "cannot open: %s", std::strerror(errno));
+        cgm_errorstr = errbuf;
         return nullptr;
     }
     std::vector<uint8_t> data;

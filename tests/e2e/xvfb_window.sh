@@ -1,5 +1,6 @@
 # The real window under Xvfb: rows 0-19 and 220-239 stay black, rows 20-219
-# show the chunky buffer through the palette, and a key ends the demo.
+# show the opening scene through the palette, and a key release ends the
+# demo long before the music would.
 . "$(dirname "$0")/lib.bash"
 for tool in Xvfb xdotool xwd convert python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -36,13 +37,15 @@ def rgb565(r, g, b):  # what a 16-bit surface shows on a 24-bit screen
     return (r & 0xF8, g & 0xFC, b & 0xF8)
 bad = [(x, y) for y in list(range(20)) + list(range(220, 240)) for x in range(320) if px(x, y) != (0, 0, 0)]
 assert not bad, f"border pixel not black at {bad[:5]}"
-# The test card: chunky pixel (x, y) holds index x // 20, palette entry k is
-# (16k, 255 - 16k, 40k mod 256); chunky rows 0-179 (surface rows 20-199).
-for y in range(20, 200):
-    for x in range(320):
-        k = x // 20
-        want = rgb565(16 * k, 255 - 16 * k, (40 * k) & 255)
-        assert px(x, y) == want, f"pixel ({x},{y}) is {px(x, y)}, expected {want}"
+# The opening scene, in its first seconds: the picture, drawn with a half side
+# of nearly 1000 pixels, covers most of the frame; the chunky corner
+# (310-319, 190-199) shows the background, entry 127 = (255, 150, 150).
+bg = rgb565(255, 150, 150)
+corner = [(x, y) for y in range(210, 220) for x in range(310, 320) if px(x, y) != bg]
+assert not corner, f"background corner pixels differ: {[(c, px(*c)) for c in corner[:5]]}"
+inside = [px(x, y) for y in range(20, 220) for x in range(320)]
+picture = sum(1 for p in inside if p not in (bg, (0, 0, 0)))
+assert picture > len(inside) // 2, f"only {picture} pixels show the opening picture"
 print("ok: window contents")
 PY
 
@@ -55,8 +58,8 @@ kill -0 "$zoot_pid" 2>/dev/null && fail "the demo did not end within 5 s of the 
 wait "$zoot_pid" || rc=$?
 end=$(date +%s.%N)
 [ "$rc" -eq 0 ] || { cat "$WORK/stderr"; fail "exit status $rc"; }
-# The test card ends itself after 10 s; the key must have ended it well before.
-python3 -c "import sys; s,e=float(sys.argv[1]),float(sys.argv[2]); sys.exit(0 if e-s < 9 else 1)" "$start" "$end" \
-  || fail "the demo ran its full length: the key did not end it"
+# The music alone would run for more than three minutes.
+python3 -c "import sys; s,e=float(sys.argv[1]),float(sys.argv[2]); sys.exit(0 if e-s < 20 else 1)" "$start" "$end" \
+  || fail "the demo ran on: the key did not end it"
 diff <(expected_stdout) "$WORK/stdout" || fail "console output differs"
 echo "ok: xvfb window"
