@@ -78,9 +78,7 @@ int main(int, char **)
         while (SDL_PollEvent(&event))
             if (event.type == SDL_KEYUP)
                 quit_flag = 1;
-        vscr_show = vscr;
-        frame_ms = static_cast<int32_t>(SDL_GetTicks() - clock_start);
-        timeline_frame();
+        frame_step(static_cast<int32_t>(SDL_GetTicks() - clock_start));
 
         if (SDL_LockSurface(scr) < 0)
             sdl_fail("SDL_LockSurface");

@@ -1,5 +1,6 @@
 // Music start: opens audio, reads the module, starts playback and holds the
-// start-up until the first row has played.
+// start-up until the first row has played; and the offline set-up of the same
+// module for rendering by hand.
 #include "demo/music_start.h"
 
 #include "music/mzx.h"
@@ -10,8 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-static const char MUSIC_FILE[] = "data/bigtune.mod";
+const char MUSIC_FILE[] = "data/bigtune.mod";
 // Far above any valid module (32 channels x 128 patterns and 31 samples of
 // 128 KiB come to about 5 MiB), yet small enough to refuse a wrong file early.
 static constexpr size_t MUSIC_MAX = 16u << 20;
@@ -22,51 +24,77 @@ static constexpr Uint32 START_TIMEOUT_MS = 8000;
 // the mixer plays the samples straight from it. Never freed.
 static uint8_t *music_buf;
 
-[[noreturn]] static void music_fail(const char *reason, const char *detail)
+[[noreturn]] static void music_fail(const std::string &why)
 {
     std::puts("failed.");
     std::fflush(stdout);
-    if (detail)
-        std::fprintf(stderr, "zoot: %s: %s: %s\n", MUSIC_FILE, reason, detail);
-    else
-        std::fprintf(stderr, "zoot: %s: %s\n", MUSIC_FILE, reason);
+    std::fprintf(stderr, "zoot: %s: %s\n", MUSIC_FILE, why.c_str());
     std::exit(1);
 }
 
-// Reads the whole file; its length goes in *length.
-static uint8_t *read_module(size_t *length)
+uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 {
-    FILE *f = std::fopen(MUSIC_FILE, "rb");
-    if (!f)
-        music_fail("cannot open", std::strerror(errno));
+    FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        why = std::string("cannot open: ") + std::strerror(errno);
+        return nullptr;
+    }
     size_t cap = 1u << 20, len = 0;
     auto *buf = static_cast<uint8_t *>(std::malloc(cap));
-    if (!buf)
-        music_fail("out of memory", nullptr);
     for (;;) {
-        len += std::fread(buf + len, 1, cap - len, f);
-        if (len < cap)
-            break;
-        if (cap > MUSIC_MAX) {
+        if (!buf) {
             std::fclose(f);
-            music_fail("file too large", "more than 16 MiB");
+            why = "out of memory";
+            return nullptr;
         }
+        len += std::fread(buf + len, 1, cap - len, f);
+        if (len < cap || cap > MUSIC_MAX)
+            break;
         cap *= 2;
         auto *grown = static_cast<uint8_t *>(std::realloc(buf, cap));
         if (!grown)
-            music_fail("out of memory", nullptr);
+            std::free(buf);
         buf = grown;
     }
     if (std::ferror(f)) {
-        int e = errno;
+        why = std::string("cannot read: ") + std::strerror(errno);
         std::fclose(f);
-        music_fail("cannot read", std::strerror(e));
+        std::free(buf);
+        return nullptr;
     }
     std::fclose(f);
-    if (len > MUSIC_MAX)
-        music_fail("file too large", "more than 16 MiB");
-    *length = len;
+    if (len > MUSIC_MAX) {
+        why = "file too large: more than 16 MiB";
+        std::free(buf);
+        return nullptr;
+    }
+    *length = static_cast<uint32_t>(len);
     return buf;
+}
+
+// Reads the module and hands it to the front end (opened beforehand).
+static bool music_take(const char *path, std::string &why)
+{
+    uint32_t length = 0;
+    music_buf = music_read(path, &length, why);
+    if (!music_buf)
+        return false;
+    if (!mzx_get(music_buf, length)) {
+        why = std::string("not a playable module: ") + (pt_errorstr ? pt_errorstr : "rejected");
+        return false;
+    }
+    return true;
+}
+
+int music_open_offline(const char *path, std::string &why)
+{
+    // The silent device fills the driver table; its thread is never started.
+    mzx_init_silent();
+    if (!music_take(path, why))
+        return 0;
+    mzx_rate = MUSIC_TICKRATE;
+    mzx_carry = 0;
+    return 1;
 }
 
 void music_begin()
@@ -77,16 +105,15 @@ void music_begin()
     bool silent = !mzx_init();
     if (silent)
         mzx_init_silent();
-    size_t length = 0;
-    music_buf = read_module(&length);
-    if (!mzx_get(music_buf, static_cast<uint32_t>(length)))
-        music_fail("not a playable module", pt_errorstr);
+    std::string why;
+    if (!music_take(MUSIC_FILE, why))
+        music_fail(why);
     std::puts("done.");
     if (silent) {
         std::fflush(stdout);
         std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", SDL_GetError());
     }
-    mzx_start(47);
+    mzx_start(MUSIC_TICKRATE);
 
     // Busy-wait for the first row: the position reads -37 (far above 100 as
     // an unsigned number) until the audio thread has played the first tick.

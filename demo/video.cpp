@@ -2,6 +2,7 @@
 #include "demo/video.h"
 
 #include "demo/palette.h"
+#include "demo/timeline.h"
 
 SDL_Surface *scr;
 uint8_t vscr[VSCR_SIZE];
@@ -9,6 +10,13 @@ uint8_t vscr2[VSCR_SIZE];
 uint8_t *vscr_show = vscr;
 int32_t frame_ms;
 int quit_flag;
+
+void frame_step(int32_t ms)
+{
+    vscr_show = vscr;
+    frame_ms = ms;
+    timeline_frame();
+}
 
 void vscr_present(SDL_Surface *surface, const uint8_t *buf)
 {

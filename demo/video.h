@@ -19,6 +19,10 @@ extern uint8_t *vscr_show;
 extern int32_t frame_ms;
 extern int quit_flag;
 
+// The drawing part of one frame at `ms` on the demo clock: vscr_show back on
+// vscr, frame_ms set, the timeline run. The caller presents vscr_show.
+void frame_step(int32_t ms);
+
 // Writes pal16[buf[i]] for all 64000 pixels into surface rows 20-219, using the
 // surface's real pitch. The surface must be locked (or need no locking).
 void vscr_present(SDL_Surface *surface, const uint8_t *buf);

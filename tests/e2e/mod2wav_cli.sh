@@ -28,7 +28,7 @@ rc=0; "$MOD2WAV" "$WORK/missing.mod" "$WORK/x.wav" 2>"$WORK/err" || rc=$?
 [ "$rc" -eq 1 ] && grep -q 'missing.mod: cannot open' "$WORK/err" || fail "missing file: rc $rc, $(cat "$WORK/err")"
 head -c 2000 /dev/zero >"$WORK/zero.mod"
 rc=0; "$MOD2WAV" "$WORK/zero.mod" "$WORK/x.wav" 2>"$WORK/err" || rc=$?
-[ "$rc" -eq 1 ] && grep -q 'zero.mod: pt_takemod error' "$WORK/err" || fail "rejected module: rc $rc, $(cat "$WORK/err")"
+[ "$rc" -eq 1 ] && grep -q 'zero.mod: not a playable module: pt_takemod error' "$WORK/err" || fail "rejected module: rc $rc, $(cat "$WORK/err")"
 rc=0; "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" "$WORK/no/such/dir.wav" --seconds 1 2>"$WORK/err" || rc=$?
 [ "$rc" -eq 1 ] && grep -q 'cannot write' "$WORK/err" || fail "unwritable output: rc $rc, $(cat "$WORK/err")"
 echo "ok: mod2wav command line"

@@ -1,21 +1,18 @@
 // mod2wav: renders a MOD module into a 16-bit mono 44100 Hz WAV file through
 // the demo's loader, player, audio callback and mixer, exactly as the demo
 // plays it (2048-sample buffers, 47 ticks per second).
+#include "demo/music_start.h"
 #include "music/mzx.h"
 #include "music/pt.h"
+#include "toolkit.h"
 
-#include <sndfile.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 static constexpr int BUFFER = 2048;
-static constexpr int TICK_RATE = 47;
-static constexpr size_t MAX_MODULE = 16u << 20;
 // Without --seconds, a song that never comes back is cut here.
 static constexpr int64_t MAX_SECONDS = 3600;
 
@@ -40,33 +37,6 @@ static void usage(FILE *to)
 {
     std::fprintf(stderr, "mod2wav: %s\n", msg.c_str());
     std::exit(1);
-}
-
-// The whole file, in a buffer that stays alive (the player decodes in place
-// and the mixer plays the samples from it).
-static uint8_t *read_file(const char *path, uint32_t *length)
-{
-    FILE *f = std::fopen(path, "rb");
-    if (!f)
-        fail(std::string(path) + ": cannot open: " + std::strerror(errno));
-    std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        data.insert(data.end(), chunk, chunk + got);
-        if (data.size() > MAX_MODULE)
-            fail(std::string(path) + ": file too large (more than 16 MiB)");
-    }
-    bool bad = std::ferror(f);
-    std::fclose(f);
-    if (bad)
-        fail(std::string(path) + ": cannot read");
-    auto *buf = static_cast<uint8_t *>(std::malloc(data.size() + 1));
-    if (!buf)
-        fail("out of memory");
-    std::memcpy(buf, data.data(), data.size());
-    *length = static_cast<uint32_t>(data.size());
-    return buf;
 }
 
 // Song-end detection: at the first tick of every row the song position, the
@@ -94,14 +64,9 @@ static void on_tick()
         loop_tick = tick;
 }
 
-static void progress(double done, double total, int64_t samples)
+static double seconds_of(size_t samples)
 {
-    int width = 40;
-    int fill = total > 0 ? static_cast<int>(width * done / total) : 0;
-    fill = fill < 0 ? 0 : fill > width ? width : fill;
-    int secs = static_cast<int>(samples / MZX_OUTRATE);
-    std::fprintf(stderr, "\r[%.*s%*s] %3d%% %d:%02d", fill, "########################################",
-                 width - fill, "", total > 0 ? static_cast<int>(100 * done / total) : 0, secs / 60, secs % 60);
+    return static_cast<double>(samples) / MZX_OUTRATE;
 }
 
 int main(int argc, char **argv)
@@ -137,18 +102,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    uint32_t length = 0;
-    uint8_t *module = read_file(in, &length);
-    // The silent device fills the driver table; its thread is not started:
-    // this program calls the audio callback itself.
-    mzx_init_silent();
-    if (!mzx_get(module, length))
-        fail(std::string(in) + ": " + (pt_errorstr ? pt_errorstr : "not a playable module"));
-    mzx_rate = TICK_RATE;
-    mzx_carry = 0;
+    std::string why;
+    if (!music_open_offline(in, why))
+        fail(std::string(in) + ": " + why);
     mzx_tickhook = on_tick;
 
-    int64_t span = MZX_OUTRATE / TICK_RATE;
+    int64_t span = MZX_OUTRATE / MUSIC_TICKRATE;
     int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
     std::vector<int16_t> pcm;
     int16_t buf[BUFFER];
@@ -163,9 +122,9 @@ int main(int argc, char **argv)
         }
         if (++buffers % 64 == 0) {
             if (seconds >= 0)
-                progress(static_cast<double>(pcm.size()), static_cast<double>(limit), static_cast<int64_t>(pcm.size()));
+                progress_bar(static_cast<double>(pcm.size()), static_cast<double>(limit), seconds_of(pcm.size()));
             else
-                progress(pt_songpos < 0 ? 0 : pt_songpos, pt_songlen, static_cast<int64_t>(pcm.size()));
+                progress_bar(pt_songpos < 0 ? 0 : pt_songpos, pt_songlen, seconds_of(pcm.size()));
         }
     }
     if (static_cast<int64_t>(pcm.size()) > limit)
@@ -173,23 +132,11 @@ int main(int argc, char **argv)
     if (seconds < 0 && loop_tick < 0)
         std::fprintf(stderr, "\nmod2wav: the song did not come back within %d s; cut there\n",
                      static_cast<int>(MAX_SECONDS));
-    progress(1, 1, static_cast<int64_t>(pcm.size()));
+    progress_bar(1, 1, seconds_of(pcm.size()));
     std::fputc('\n', stderr);
 
-    SF_INFO info{};
-    info.samplerate = MZX_OUTRATE;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *sf = sf_open(out, SFM_WRITE, &info);
-    if (!sf)
-        fail(std::string(out) + ": cannot write: " + sf_strerror(nullptr));
-    sf_count_t n = static_cast<sf_count_t>(pcm.size());
-    if (sf_write_short(sf, pcm.data(), n) != n) {
-        std::string err = sf_strerror(sf);
-        sf_close(sf);
-        fail(std::string(out) + ": cannot write: " + err);
-    }
-    if (sf_close(sf) != 0)
-        fail(std::string(out) + ": cannot write");
+    std::string err = write_wav(out, pcm.data(), static_cast<int64_t>(pcm.size()), MZX_OUTRATE);
+    if (!err.empty())
+        fail(std::string(out) + ": " + err);
     return 0;
 }

@@ -1,0 +1,103 @@
+// Offline capture: the demo's frame loop on a virtual clock, its audio
+// rendered by hand ahead of the picture, presented into an offscreen surface.
+#include "demo/capture.h"
+
+#include "demo/music_start.h"
+#include "demo/timeline.h"
+#include "demo/video.h"
+#include "music/mzx.h"
+
+#include <SDL/SDL.h>
+#include <cstring>
+
+int capture_fps = 60;
+int64_t capture_frames;
+int32_t capture_pos;
+std::vector<int16_t> capture_audio;
+
+int capture_open(int fps, std::string &why)
+{
+    if (fps < 1) {
+        why = "the frame rate must be at least 1";
+        return 0;
+    }
+    capture_fps = fps;
+    capture_frames = 0;
+    capture_audio.clear();
+    // An RGB565 software surface, as the 16-bit window is on the usual
+    // displays; creating it needs no video driver.
+    if (!scr) {
+        scr = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+        if (!scr) {
+            why = std::string("cannot make the frame surface: ") + SDL_GetError();
+            return 0;
+        }
+    }
+    std::memset(scr->pixels, 0, static_cast<size_t>(scr->pitch) * SCREEN_H);
+    timeline_init();
+    if (!music_open_offline(MUSIC_FILE, why)) {
+        why = std::string(MUSIC_FILE) + ": " + why;
+        return 0;
+    }
+    capture_pos = mzx_position();
+    return 1;
+}
+
+int32_t capture_ms(int64_t frame)
+{
+    return static_cast<int32_t>(frame * 1000 / capture_fps);
+}
+
+int64_t capture_samples_at(int64_t ms)
+{
+    return ms * MZX_OUTRATE / 1000;
+}
+
+void capture_audio_to(int32_t ms)
+{
+    int64_t played = capture_samples_at(ms);
+    while (static_cast<int64_t>(capture_audio.size()) <= played + CAPTURE_BUFFER) {
+        size_t at = capture_audio.size();
+        capture_audio.resize(at + CAPTURE_BUFFER);
+        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(&capture_audio[at]), CAPTURE_BUFFER * 2);
+    }
+}
+
+int capture_frame()
+{
+    int32_t ms = capture_ms(capture_frames);
+    capture_audio_to(ms);
+    capture_pos = mzx_position();
+    quit_flag = 0;
+    frame_step(ms);
+    vscr_present(scr, vscr_show);
+    capture_frames++;
+    return quit_flag != 0;
+}
+
+int capture_skip_to(int32_t pos)
+{
+    int64_t limit = capture_frames + int64_t{3600} * capture_fps;
+    while (mzx_position() < pos) {
+        if (capture_frames >= limit)
+            return 0;
+        capture_audio_to(capture_ms(capture_frames));
+        capture_frames++;
+    }
+    capture_pos = mzx_position();
+    return 1;
+}
+
+void capture_rgb(uint8_t *rgb)
+{
+    const SDL_PixelFormat *f = scr->format;
+    for (int y = 0; y < SCREEN_H; y++) {
+        const auto *row = reinterpret_cast<const uint16_t *>(static_cast<const uint8_t *>(scr->pixels) + y * scr->pitch);
+        for (int x = 0; x < SCREEN_W; x++) {
+            uint32_t v = row[x];
+            *rgb++ = static_cast<uint8_t>(((v & f->Rmask) >> f->Rshift) << f->Rloss);
+            *rgb++ = static_cast<uint8_t>(((v & f->Gmask) >> f->Gshift) << f->Gloss);
+            *rgb++ = static_cast<uint8_t>(((v & f->Bmask) >> f->Bshift) << f->Bloss);
+        }
+    }
+}

@@ -1,0 +1,52 @@
+// Offline capture: runs the demo on a virtual clock with no window and no
+// sound card. Each frame's time is set from the frame rate, the audio
+// callback is called by hand to keep the sound ahead of the picture as the
+// SDL device does, and the same timeline and presentation draw into an
+// RGB565 surface made without a display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int CAPTURE_BUFFER = 2048; // samples per audio buffer, as the SDL device asks for them
+
+extern int capture_fps;                    // frames per second of the virtual clock
+extern int64_t capture_frames;             // frames drawn so far
+extern int32_t capture_pos;                // music position the latest frame was drawn at
+extern std::vector<int16_t> capture_audio; // every sample rendered so far, from the start of the song
+
+// Sets up a capture at `fps` frames per second: the surface (as scr), the
+// timeline's assets and the demo's module, with the palette and the music at
+// their start. Returns 1, or 0 with the reason in `why`. May be called again
+// to start over (the earlier assets are not freed).
+int capture_open(int fps, std::string &why);
+
+// Milliseconds on the demo clock of frame `frame`: frame * 1000 / fps,
+// rounded down, as SDL_GetTicks would read it.
+int32_t capture_ms(int64_t frame);
+
+// Samples played by the time `ms` on the demo clock: ms * 44100 / 1000.
+int64_t capture_samples_at(int64_t ms);
+
+// Renders audio buffers until the song is as far ahead of the time `ms` as
+// the SDL device keeps it: the buffer that is playing and one more queued, so
+// the music position read at that time runs 1 to 2 buffers (46-93 ms) ahead
+// of what is heard, as in the live demo.
+void capture_audio_to(int32_t ms);
+
+// Draws the next frame: the audio is rendered ahead of its time, the music
+// position is read, the timeline draws and the shown buffer is presented
+// into the surface. Returns 1 when the demo asked to end with this frame
+// (quit_flag).
+int capture_frame();
+
+// Moves the clock and the music on, without drawing, until the position
+// reaches `pos` (for measuring a scene without drawing the ones before it).
+// Returns 0 when the song has not got there within an hour.
+int capture_skip_to(int32_t pos);
+
+// The presented surface as 320x240 RGB bytes: each RGB565 value with its low
+// bits zero (white is 248, 252, 248), as a 24-bit screen shows the demo's
+// 16-bit window.
+void capture_rgb(uint8_t *rgb);

@@ -1,0 +1,58 @@
+# zoot-capture's command line: --help, one clear line and status 1 for every
+# bad option or unwritable output, a missing module named with its reason,
+# and the video: a clear message without ffmpeg, H.264 with AAC sound of the
+# captured length with it.
+. "$(dirname "$0")/lib.bash"
+CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
+
+"$CAPTURE" --help | grep -q '^usage: zoot-capture \[OPTIONS\] OUTPUT' || fail "--help"
+
+# Runs the capture from $2 (a folder) with the remaining arguments; expects
+# status 1 and one stderr line matching $1.
+refused() {
+  local want=$1 dir=$2 rc=0; shift 2
+  (cd "$dir" && timeout -k 5 60 "$CAPTURE" "$@" >/dev/null 2>"$WORK/err") || rc=$?
+  [ "$rc" -eq 1 ] || fail "$*: exit status $rc, expected 1"
+  [ "$(grep -c . "$WORK/err")" -eq 1 ] && grep -q -e "$want" "$WORK/err" \
+    || { cat "$WORK/err" >&2; fail "$*: expected one line matching '$want'"; }
+}
+while IFS='|' read -r want args; do
+  # shellcheck disable=SC2086
+  refused "$want" "$ZOOT_SRC" $args
+done <<'CASES'
+nothing to write|--fps 30
+--fps: not a whole number|--fps 0 --wav x.wav
+--fps: not a whole number|--fps 2x --wav x.wav
+--fps needs a value|--wav x.wav --fps
+--duration: not a number|--duration -1 --wav x.wav
+--scale: not a whole number|--scale 9 --frames d
+--frame: expected WHEN:FILE|--frame 1.5
+--frame: not a time|--frame soon:x.png
+--frame: not a music position|--frame @x:x.png
+--frame 5 s: after the end|--duration 4 --frame 5:x.png
+--video: the file name must end in|--video out.avi
+unknown option --bogus|--bogus --wav x.wav
+unknown argument stray|stray --wav x.wav
+CASES
+refused "nowhere/x.wav: cannot write" "$ZOOT_SRC" -q --duration 0.1 --wav "$WORK/nowhere/x.wav"
+# With ffmpeg hidden from the search path, --video is refused before any work.
+rc=0
+(cd "$ZOOT_SRC" && PATH=/nonexistent "$CAPTURE" --video "$WORK/v.mp4" 2>"$WORK/err") || rc=$?
+[ "$rc" -eq 1 ] && grep -q "needs ffmpeg, which is not installed" "$WORK/err" \
+  || { cat "$WORK/err" >&2; fail "video without ffmpeg: status $rc"; }
+
+mkdir -p "$WORK/run"
+cp -r "$ZOOT_SRC/data" "$WORK/run/data"
+rm "$WORK/run/data/bigtune.mod"
+refused "data/bigtune.mod: cannot open: No such file or directory" "$WORK/run" --wav x.wav
+
+if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
+  (cd "$ZOOT_SRC" && timeout -k 5 120 "$CAPTURE" -q --duration 1 --video "$WORK/v.mp4") || fail "--video"
+  probe() { ffprobe -v error -select_streams "$1" -show_entries "stream=$2" -of csv=p=0 "$WORK/v.mp4"; }
+  [ "$(probe v codec_name,width,height,nb_frames)" = "h264,320,240,60" ] || fail "video: $(probe v codec_name,width,height,nb_frames)"
+  [ "$(probe a codec_name,sample_rate,channels)" = "aac,44100,1" ] || fail "sound: $(probe a codec_name,sample_rate,channels)"
+  echo "ok: video through ffmpeg"
+else
+  echo "ffmpeg is not installed: video output not checked"
+fi
+echo "ok: capture command line"

@@ -1,0 +1,73 @@
+// Progress bar, PNG writer (libpng) and WAV writer (libsndfile) of the tools.
+#include "toolkit.h"
+
+#include <png.h>
+#include <sndfile.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+void progress_bar(double done, double total, double seconds, const char *extra)
+{
+    const int width = 40;
+    double share = total > 0 ? done / total : 0;
+    share = share < 0 ? 0 : share > 1 ? 1 : share;
+    int fill = static_cast<int>(width * share);
+    int secs = static_cast<int>(seconds);
+    std::fprintf(stderr, "\r[%.*s%*s] %3d%% %d:%02d%s%s", fill, "########################################",
+                 width - fill, "", static_cast<int>(100 * share), secs / 60, secs % 60, extra ? " " : "",
+                 extra ? extra : "");
+    std::fflush(stderr);
+}
+
+std::string write_png(const std::string &path, const uint8_t *rgb, int width, int height)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return std::string("cannot write: ") + std::strerror(errno);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(f);
+        return "out of memory";
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return "cannot write: PNG encoding failed";
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    bool bad = std::ferror(f);
+    if (std::fclose(f) != 0 || bad)
+        return std::string("cannot write: ") + std::strerror(errno);
+    return "";
+}
+
+std::string write_wav(const std::string &path, const int16_t *samples, int64_t count, int rate)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!sf)
+        return std::string("cannot write: ") + sf_strerror(nullptr);
+    sf_count_t n = static_cast<sf_count_t>(count);
+    if (sf_write_short(sf, samples, n) != n) {
+        std::string err = sf_strerror(sf);
+        sf_close(sf);
+        return "cannot write: " + err;
+    }
+    if (sf_close(sf) != 0)
+        return "cannot write";
+    return "";
+}

@@ -1,0 +1,339 @@
+// zoot-capture: renders the demo deterministically without a window or a
+// sound card, into PNG frames, a WAV of the soundtrack, a video with sound
+// (through ffmpeg), single frames and a contact sheet of the ten scenes.
+#include "demo/capture.h"
+#include "demo/video.h"
+#include "music/mzx.h"
+#include "sheet.h"
+#include "toolkit.h"
+#include "video.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static const char usage_text[] =
+    "usage: zoot-capture [OPTIONS] OUTPUT...\n"
+    "\n"
+    "Renders the demo offline, with no window and no sound card, from the folder\n"
+    "that holds data/: a virtual clock at a fixed frame rate drives the demo's own\n"
+    "timeline, palette and presentation, and its own player and mixer render the\n"
+    "sound in 2048-sample buffers kept ahead of the picture as the sound device\n"
+    "keeps them. The run ends where the demo ends itself (music position 2500) or\n"
+    "after --duration. The same options always give the same bytes.\n"
+    "\n"
+    "Outputs (any number, at least one):\n"
+    "  --frames DIR        every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
+    "  --wav FILE          the soundtrack as heard over the captured frames\n"
+    "                      (16-bit mono, 44100 Hz)\n"
+    "  --video FILE        video with sound through ffmpeg (H.264 and AAC; FILE ends\n"
+    "                      in .mp4, .mkv or .mov); needs Debian's ffmpeg package\n"
+    "  --sheet FILE        contact sheet PNG: one frame of each of the ten scenes,\n"
+    "                      labelled with the scene's name, music position and time\n"
+    "  --frame WHEN:FILE   the frame shown at WHEN as a PNG; WHEN is a time in\n"
+    "                      seconds (12.5) or @POS for the first frame drawn at music\n"
+    "                      position POS or later (@1600); may be given many times\n"
+    "\n"
+    "Options:\n"
+    "  --fps N             frames per second of the virtual clock (1-1000, default 60)\n"
+    "  --duration S        capture at most S seconds (0-3600; default: until the end)\n"
+    "  --scale N           enlarge --frames, --frame and --video pictures N times,\n"
+    "                      pixel by pixel (1-8, default 1)\n"
+    "  --font FILE         TrueType font of the contact sheet's labels\n"
+    "                      (default: DejaVu Sans)\n"
+    "  -q, --quiet         no progress bar on stderr\n"
+    "  -h, --help          this text\n"
+    "\n"
+    "Frames are 320x240 RGB as the 16-bit window shows on a 24-bit screen: each\n"
+    "RGB565 pixel with its low bits zero (white is 248,252,248). Frame i is drawn\n"
+    "at i * 1000 / fps ms (rounded down) on the demo clock. The sound starts with\n"
+    "the first frame; the WAV and the video's sound last frames / fps seconds.\n"
+    "Exit status 0 on success, 1 on any error.\n";
+
+static bool bar_shown; // the progress bar's line is open on stderr
+
+[[noreturn]] static void fail(const std::string &msg)
+{
+    std::fprintf(stderr, "%szoot-capture: %s\n", bar_shown ? "\n" : "", msg.c_str());
+    std::exit(1);
+}
+
+[[noreturn]] static void bad_usage(const std::string &msg)
+{
+    std::fprintf(stderr, "zoot-capture: %s (see --help)\n", msg.c_str());
+    std::exit(1);
+}
+
+static bool parse_number(const char *s, double lo, double hi, double *out)
+{
+    char *end = nullptr;
+    errno = 0;
+    double v = std::strtod(s, &end);
+    if (!*s || !end || *end || errno || !(v >= lo && v <= hi))
+        return false;
+    *out = v;
+    return true;
+}
+
+static bool parse_int(const char *s, long lo, long hi, int *out)
+{
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (!*s || !end || *end || errno || v < lo || v > hi)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+static bool ends_with(const std::string &s, const char *tail)
+{
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A single frame asked for with --frame.
+struct shot {
+    std::string when, file;
+    bool by_pos = false;
+    double seconds = 0; // by time
+    int64_t frame = -1; // by time: the frame shown then
+    int32_t pos = 0;    // by position
+    bool done = false;
+};
+
+static const int64_t MAX_SECONDS = 3600;
+
+int main(int argc, char **argv)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a stopped ffmpeg shows as a failed write
+    int fps = 60, scale = 1;
+    double duration = -1;
+    bool quiet = false;
+    std::string frames_dir, wav, video, sheet, font = ZOOT_LABEL_FONT;
+    std::vector<shot> shots;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                bad_usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "-h" || a == "--help") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        } else if (a == "-q" || a == "--quiet") {
+            quiet = true;
+        } else if (a == "--fps") {
+            std::string v = value();
+            if (!parse_int(v.c_str(), 1, 1000, &fps))
+                bad_usage("--fps: not a whole number of frames per second from 1 to 1000: " + v);
+        } else if (a == "--duration") {
+            std::string v = value();
+            if (!parse_number(v.c_str(), 0, MAX_SECONDS, &duration))
+                bad_usage("--duration: not a number of seconds from 0 to 3600: " + v);
+        } else if (a == "--scale") {
+            std::string v = value();
+            if (!parse_int(v.c_str(), 1, 8, &scale))
+                bad_usage("--scale: not a whole number from 1 to 8: " + v);
+        } else if (a == "--frames") {
+            frames_dir = value();
+        } else if (a == "--wav") {
+            wav = value();
+        } else if (a == "--video") {
+            video = value();
+            if (!ends_with(video, ".mp4") && !ends_with(video, ".mkv") && !ends_with(video, ".mov"))
+                bad_usage("--video: the file name must end in .mp4, .mkv or .mov: " + video);
+        } else if (a == "--sheet") {
+            sheet = value();
+        } else if (a == "--font") {
+            font = value();
+        } else if (a == "--frame") {
+            std::string v = value();
+            size_t colon = v.find(':');
+            shot s;
+            if (colon == std::string::npos || colon + 1 == v.size())
+                bad_usage("--frame: expected WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png: " + v);
+            s.when = v.substr(0, colon);
+            s.file = v.substr(colon + 1);
+            int p = 0;
+            double t = 0;
+            if (s.when[0] == '@') {
+                if (!parse_int(s.when.c_str() + 1, 0, 100000, &p))
+                    bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
+                s.by_pos = true;
+                s.pos = p;
+            } else if (parse_number(s.when.c_str(), 0, MAX_SECONDS, &t)) {
+                s.when = s.when + " s";
+                s.seconds = t;
+            } else {
+                bad_usage("--frame: not a time in seconds from 0 to 3600 nor @POSITION: " + s.when);
+            }
+            shots.push_back(s);
+        } else {
+            bad_usage("unknown " + std::string(a[0] == '-' ? "option " : "argument ") + a);
+        }
+    }
+    if (frames_dir.empty() && wav.empty() && video.empty() && sheet.empty() && shots.empty())
+        bad_usage("nothing to write: give --frames, --wav, --video, --sheet or --frame");
+
+    // Checks that need no rendering come first, so that a bad option costs nothing.
+    int64_t max_frames = MAX_SECONDS * fps;
+    if (duration >= 0)
+        max_frames = static_cast<int64_t>(std::ceil(duration * fps - 1e-9));
+    for (auto &s : shots)
+        if (!s.by_pos) {
+            s.frame = static_cast<int64_t>(std::floor(s.seconds * fps + 1e-9));
+            if (s.frame >= max_frames)
+                bad_usage("--frame " + s.when + ": after the end of the capture (--duration)");
+        }
+    if (!frames_dir.empty()) {
+        struct stat st;
+        if (stat(frames_dir.c_str(), &st) != 0 && mkdir(frames_dir.c_str(), 0777) != 0)
+            fail(frames_dir + ": cannot make the folder: " + std::strerror(errno));
+        if (stat(frames_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            fail(frames_dir + ": not a folder");
+    }
+    if (!video.empty() && find_ffmpeg().empty())
+        fail("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg)");
+    if (!sheet.empty()) {
+        std::string err = check_font(font);
+        if (!err.empty())
+            fail("--font: " + err);
+    }
+
+    std::string why;
+    if (!capture_open(fps, why))
+        fail(why);
+
+    const int W = SCREEN_W * scale, H = SCREEN_H * scale;
+    std::vector<uint8_t> rgb(static_cast<size_t>(SCREEN_W) * SCREEN_H * 3), big;
+    // The current frame at the output scale (the frame itself at scale 1).
+    auto scaled = [&]() -> const std::vector<uint8_t> & {
+        if (scale == 1)
+            return rgb;
+        big.resize(static_cast<size_t>(W) * H * 3);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                std::memcpy(&big[(static_cast<size_t>(y) * W + x) * 3],
+                            &rgb[(static_cast<size_t>(y / scale) * SCREEN_W + x / scale) * 3], 3);
+        return big;
+    };
+    video_out vid;
+    if (!video.empty()) {
+        std::string err = video_begin(vid, W, H, fps);
+        if (!err.empty())
+            fail(video + ": " + err);
+    }
+
+    sheet_tile tiles[SCENES];
+    // Without --frames, --wav or --video the run may stop once every single
+    // frame and every tile has been taken.
+    bool whole_run = !frames_dir.empty() || !wav.empty() || !video.empty();
+    bool ended = false;
+    char name[32], extra[32];
+    while (capture_frames < max_frames) {
+        int64_t index = capture_frames;
+        int32_t ms = capture_ms(index);
+        ended = capture_frame();
+        int32_t pos = capture_pos;
+        bool need_rgb = !frames_dir.empty() || !video.empty();
+        int scene = sheet.empty() ? -1 : scene_of(pos);
+        bool tile = scene >= 0 && !tiles[scene].at_showcase &&
+                    (!tiles[scene].taken || pos >= scenes[scene].showcase);
+        need_rgb = need_rgb || tile;
+        for (auto &s : shots)
+            if (!s.done && (s.by_pos ? pos >= s.pos : s.frame == index))
+                need_rgb = true;
+        if (need_rgb)
+            capture_rgb(rgb.data());
+        if (tile) {
+            sheet_tile &t = tiles[scene];
+            t.taken = true;
+            t.at_showcase = pos >= scenes[scene].showcase;
+            t.pos = pos;
+            t.ms = ms;
+            t.rgb.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);
+        }
+        for (auto &s : shots)
+            if (!s.done && (s.by_pos ? pos >= s.pos : s.frame == index)) {
+                const auto &px = scaled();
+                std::string err = write_png(s.file, px.data(), W, H);
+                if (!err.empty())
+                    fail(s.file + ": " + err);
+                s.done = true;
+            }
+        if (!frames_dir.empty()) {
+            std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(index));
+            const auto &px = scaled();
+            std::string err = write_png(frames_dir + name, px.data(), W, H);
+            if (!err.empty())
+                fail(frames_dir + name + ": " + err);
+        }
+        if (!video.empty()) {
+            const auto &px = scaled();
+            std::string err = video_frame(vid, px.data(), px.size());
+            if (!err.empty())
+                fail(video + ": " + err);
+        }
+        if (!quiet && (capture_frames % 30 == 0 || ended)) {
+            bar_shown = true;
+            std::snprintf(extra, sizeof extra, "pos %d", static_cast<int>(pos));
+            if (duration >= 0)
+                progress_bar(static_cast<double>(capture_frames), static_cast<double>(max_frames), ms / 1000.0, extra);
+            else
+                progress_bar(ended ? 1 : pos, ended ? 1 : 2500, ms / 1000.0, extra);
+        }
+        if (ended)
+            break;
+        if (!whole_run) {
+            bool all = true;
+            for (auto &s : shots)
+                all = all && s.done;
+            if (!sheet.empty())
+                for (auto &t : tiles)
+                    all = all && t.at_showcase;
+            if (all)
+                break;
+        }
+    }
+    if (bar_shown)
+        std::fputc('\n', stderr);
+    bar_shown = false;
+    if (!ended && duration < 0 && whole_run)
+        std::fprintf(stderr, "zoot-capture: the demo did not end within %d s; cut there\n",
+                     static_cast<int>(MAX_SECONDS));
+
+    // The sound heard over the captured frames: frames / fps seconds.
+    int64_t samples = capture_frames * MZX_OUTRATE / fps;
+    if (!wav.empty()) {
+        std::string err = write_wav(wav, capture_audio.data(), samples, MZX_OUTRATE);
+        if (!err.empty())
+            fail(wav + ": " + err);
+    }
+    if (!video.empty()) {
+        std::string err = video_end(vid, capture_audio.data(), samples, video);
+        if (!err.empty())
+            fail(video + ": " + err);
+    }
+    if (!sheet.empty()) {
+        std::string err = write_sheet(sheet, tiles, font);
+        if (!err.empty())
+            fail(err);
+    }
+    int status = 0;
+    for (auto &s : shots)
+        if (!s.done) {
+            std::fprintf(stderr, "zoot-capture: --frame %s: the demo ended at %.2f s, music position %d\n",
+                         s.when.c_str(), capture_ms(capture_frames - 1) / 1000.0, static_cast<int>(capture_pos));
+            status = 1;
+        }
+    return status;
+}

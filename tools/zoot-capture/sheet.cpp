@@ -1,0 +1,117 @@
+// Contact sheet: the ten scenes' tiles with labels drawn by FreeType.
+#include "sheet.h"
+
+#include "toolkit.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <cstring>
+
+// Positions within each window chosen to show the scene at its most typical:
+// the opening's second text, the drawing half done with its caption on, the
+// scroller's whole text, a greeting with "greetz" on, the dancer's "d15c0!"
+// break, the fish rings before the mosaic, the credits' second picture, the
+// closing picture grown.
+const scene_info scenes[SCENES] = {
+    {"opening", 0, 140},      {"title rings", 200, 220}, {"drawing", 400, 520}, {"scroller", 700, 830},
+    {"fish stars", 900, 1000}, {"greetings", 1100, 1304}, {"dancer", 1500, 1608}, {"fish rings", 1800, 1920},
+    {"credits", 2100, 2250},   {"closing", 2300, 2440},
+};
+
+int scene_of(int32_t pos)
+{
+    if (pos < 0)
+        return -1;
+    for (int s = SCENES - 1; s >= 0; s--)
+        if (pos >= scenes[s].first)
+            return s;
+    return -1;
+}
+
+static constexpr int TILE_W = 320, TILE_H = 200, LABEL_H = 24, COLUMNS = 5;
+static constexpr uint8_t BACK[3] = {24, 24, 32}, INK[3] = {235, 235, 235}, EMPTY[3] = {56, 56, 64};
+
+struct face {
+    FT_Library lib = nullptr;
+    FT_Face f = nullptr;
+    ~face()
+    {
+        if (f)
+            FT_Done_Face(f);
+        if (lib)
+            FT_Done_FreeType(lib);
+    }
+    std::string open(const std::string &path)
+    {
+        if (FT_Init_FreeType(&lib))
+            return "cannot start FreeType";
+        if (FT_New_Face(lib, path.c_str(), 0, &f))
+            return path + ": cannot load the font";
+        if (FT_Set_Pixel_Sizes(f, 0, 14))
+            return path + ": cannot size the font";
+        return "";
+    }
+};
+
+std::string check_font(const std::string &font)
+{
+    face fc;
+    return fc.open(font);
+}
+
+// Draws ASCII text with its baseline at (x, y), blending INK over the pixels.
+static void draw_text(FT_Face f, uint8_t *img, int w, int h, int x, int y, const std::string &text)
+{
+    for (unsigned char ch : text) {
+        if (FT_Load_Char(f, ch, FT_LOAD_RENDER))
+            continue;
+        FT_GlyphSlot g = f->glyph;
+        for (unsigned r = 0; r < g->bitmap.rows; r++)
+            for (unsigned c = 0; c < g->bitmap.width; c++) {
+                int px = x + g->bitmap_left + static_cast<int>(c), py = y - g->bitmap_top + static_cast<int>(r);
+                if (px < 0 || py < 0 || px >= w || py >= h)
+                    continue;
+                int a = g->bitmap.buffer[r * static_cast<unsigned>(g->bitmap.pitch) + c];
+                uint8_t *d = img + (static_cast<size_t>(py) * w + px) * 3;
+                for (int k = 0; k < 3; k++)
+                    d[k] = static_cast<uint8_t>(d[k] + (INK[k] - d[k]) * a / 255);
+            }
+        x += static_cast<int>(g->advance.x >> 6);
+    }
+}
+
+std::string write_sheet(const std::string &path, const sheet_tile tiles[SCENES], const std::string &font)
+{
+    face fc;
+    std::string err = fc.open(font);
+    if (!err.empty())
+        return err;
+    const int cell_h = TILE_H + LABEL_H;
+    const int w = COLUMNS * TILE_W, h = (SCENES + COLUMNS - 1) / COLUMNS * cell_h;
+    std::vector<uint8_t> img(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < img.size(); i += 3)
+        std::memcpy(&img[i], BACK, 3);
+    for (int s = 0; s < SCENES; s++) {
+        int x0 = s % COLUMNS * TILE_W, y0 = s / COLUMNS * cell_h;
+        const sheet_tile &t = tiles[s];
+        for (int y = 0; y < TILE_H; y++)
+            for (int x = 0; x < TILE_W; x++) {
+                uint8_t *d = &img[(static_cast<size_t>(y0 + y) * w + x0 + x) * 3];
+                if (t.taken)
+                    std::memcpy(d, &t.rgb[(static_cast<size_t>(y) * TILE_W + x) * 3], 3);
+                else
+                    std::memcpy(d, EMPTY, 3);
+            }
+        char label[96];
+        if (t.taken)
+            std::snprintf(label, sizeof label, "%d %s   pos %d   %d.%02d s", s + 1, scenes[s].name,
+                          static_cast<int>(t.pos), static_cast<int>(t.ms / 1000), static_cast<int>(t.ms % 1000 / 10));
+        else
+            std::snprintf(label, sizeof label, "%d %s   not reached", s + 1, scenes[s].name);
+        draw_text(fc.f, img.data(), w, h, x0 + 6, y0 + TILE_H + 17, label);
+    }
+    err = write_png(path, img.data(), w, h);
+    return err.empty() ? "" : path + ": " + err;
+}
