@@ -65,7 +65,8 @@ int mzx_get(uint8_t *module, uint32_t length)
 
 int mzx_start(int32_t rate)
 {
-    if (rate < 1)
+    // A tick must last at least one output sample.
+    if (rate < 1 || rate > MZX_OUTRATE)
         return 0;
     if (mzx_silent) {
         mzx_rate = rate;
@@ -108,7 +109,7 @@ void mix_newhand(void *, uint8_t *stream, int len)
 {
     int16_t *buffer = reinterpret_cast<int16_t *>(stream);
     int n = len / 2;
-    if (mzx_rate < 1) {
+    if (mzx_rate < 1 || mzx_rate > MZX_OUTRATE) {
         std::memset(stream, 0, static_cast<size_t>(len));
         return;
     }

@@ -19,7 +19,8 @@ int mzx_init_silent();
 // Takes a module of `length` bytes (kept alive and unchanged while it plays)
 // and resets the player; 0 when the loader rejects it (see pt_errorstr).
 int mzx_get(uint8_t *module, uint32_t length);
-// Starts playback at `rate` ticks per second; a rate below 1 is refused (0).
+// Starts playback at `rate` ticks per second; a rate below 1 or above the
+// output rate (a tick shorter than one sample) is refused (0).
 int mzx_start(int32_t rate);
 // Song position x 100 + row, as the player held it after its latest tick;
 // -37 between mzx_get and the first tick. Safe from any thread.

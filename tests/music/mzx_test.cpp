@@ -118,12 +118,16 @@ TEST_F(Callback, EveryTickCoversExactlyOneSpanForAnyBufferSize)
     }
 }
 
-TEST_F(Callback, RefusesARateBelowOne)
+TEST_F(Callback, RefusesRatesWithoutAWholeSampleATick)
 {
     ASSERT_EQ(mzx_start(47), 1);
     EXPECT_EQ(mzx_start(0), 0);
     EXPECT_EQ(mzx_start(-3), 0);
+    EXPECT_EQ(mzx_start(44101), 0); // a tick of 0 samples would never end a buffer
     EXPECT_EQ(mzx_rate, 47);
+    ASSERT_EQ(mzx_start(44100), 1); // one tick per sample
+    auto ticks = render(5, 5);
+    EXPECT_EQ(ticks, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 } // namespace
