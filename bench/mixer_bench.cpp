@@ -1,7 +1,8 @@
 // Cost of rendering the demo's module: this player and mixer (through the
 // audio callback, as the demo runs them) against libxmp and libopenmpt, all
 // mono 44100 Hz 16-bit with nearest-neighbour resampling. Each iteration
-// renders the first 10 seconds of the song from a freshly loaded module.
+// renders 200 seconds of the song (nearly all of it, sparse opening and full
+// eight-voice sections alike) from a freshly loaded module.
 #include "music/mzx.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-static constexpr int SECONDS = 10;
+static constexpr int SECONDS = 200;
 static constexpr int RATE = 44100;
 static constexpr int BUFFER = 2048;
 
@@ -32,9 +33,11 @@ static std::vector<uint8_t> module_file()
     return data;
 }
 
+// "realtime": seconds of audio rendered per second of CPU time.
 static void report(benchmark::State &state)
 {
-    state.counters["audio_s"] = static_cast<double>(SECONDS);
+    state.counters["realtime"] = benchmark::Counter(static_cast<double>(SECONDS),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
 static void BM_zoot(benchmark::State &state)
