@@ -45,11 +45,12 @@ cgm_pic *cgm_loadmem(const uint8_t *data, size_t size);
 // whole run; tools, tests and the fuzzer give them back.
 void cgm_free(cgm_pic *pic);
 
-// Ear-clips the simple polygon of n points (x, y pairs, reordered and shrunk
-// in place) into tris, which has room for n - 2 triangles. Returns the number
-// of triangles: n - 2; fewer when the last points left are collinear (their
-// area is already covered); 0 when a pass finds no ear in a polygon with area
-// left (collinear from the start, or self-intersecting).
+// Ear-clips the polygon of n points (x, y pairs, reordered and shrunk in
+// place) into tris, which has room for n - 2 triangles. Returns n - 2, or 0
+// when a whole pass finds no ear: a collinear or self-intersecting outline,
+// and also one whose clipping leaves collinear points behind (some L shapes
+// do), which then loses its fill entirely. The content tools check their
+// polygons with this same function.
 int32_t cgm_triangulate(int32_t *points, int32_t n, int32_t *tris);
 
 void cgm_render(const cgm_pic *pic, uint8_t *buf, xform_fn xform);

@@ -250,18 +250,8 @@ int32_t cgm_triangulate(int32_t *pts, int32_t n, int32_t *tris)
             break;
         if (h < n)
             continue;
-        if (!clipped) {
-            // A whole pass without an ear. Clipping can leave a remainder of
-            // collinear points (an L shape does), which has no area: the
-            // triangles written so far already cover the polygon. Otherwise
-            // the outline is collinear from the start or self-intersecting.
-            bool flat = true;
-            for (int32_t k = 0; flat && k < n; k++) {
-                int32_t k1 = (k + 1) % n, k2 = (k + 2) % n;
-                flat = cross(sub32(X(k1), X(k)), sub32(Y(k1), Y(k)), sub32(X(k2), X(k)), sub32(Y(k2), Y(k))) == 0;
-            }
-            return flat ? ntris : 0;
-        }
+        if (!clipped)
+            return 0; // a whole pass without an ear: the triangles written are dropped
         clipped = false;
         h = 0;
     }

@@ -1,6 +1,8 @@
 // Polygon clean-up, simplification, hole bridging and the reader's ear-clipping check.
 #include "geom.h"
 
+#include "vector/cgm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -239,65 +241,23 @@ bool reader_triangulates(const ipath &poly, std::vector<tri> *tris)
 {
     if (tris)
         tris->clear();
-    std::vector<int32_t> x, y;
+    // The reader's own ear clipping, on the points as the file will hold them.
+    std::vector<int32_t> pts;
     for (auto &q : poly) {
-        x.push_back(static_cast<int32_t>(q.X));
-        y.push_back(static_cast<int32_t>(q.Y));
+        pts.push_back(static_cast<int32_t>(q.X));
+        pts.push_back(static_cast<int32_t>(q.Y));
     }
-    size_t n = x.size();
-    if (n >= 2 && x[0] == x[n - 1] && y[0] == y[n - 1])
+    auto n = static_cast<int32_t>(poly.size());
+    if (n >= 2 && pts[0] == pts[2 * n - 2] && pts[1] == pts[2 * n - 1])
         n--;
-    x.resize(n);
-    y.resize(n);
     if (n < 3)
         return false;
-    // 32-bit products keeping their low bits, as the reader computes them.
-    auto cross = [](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-        uint32_t p = static_cast<uint32_t>(ax) * static_cast<uint32_t>(by);
-        uint32_t q = static_cast<uint32_t>(ay) * static_cast<uint32_t>(bx);
-        return static_cast<int32_t>(p - q);
-    };
-    size_t m = 0;
-    int32_t miny = 1000000;
-    for (size_t i = 0; i < n; i++)
-        if (y[i] < miny) {
-            miny = y[i];
-            m = i;
-        }
-    size_t a = (m + 1) % n, b = (m + n - 1) % n;
-    if (cross(x[a] - x[m], y[a] - y[m], x[b] - x[m], y[b] - y[m]) < 0) {
-        std::reverse(x.begin(), x.end());
-        std::reverse(y.begin(), y.end());
-    }
-    size_t h = 0;
-    bool clipped = false;
-    while (n > 2) {
-        size_t iu = h, iv = (h + 1) % n, iw = (h + 2) % n;
-        int32_t ux = x[iu], uy = y[iu], vx = x[iv], vy = y[iv], wx = x[iw], wy = y[iw];
-        bool ear = cross(vx - ux, vy - uy, wx - vx, wy - vy) > 0;
-        for (size_t q = 0; ear && q < n; q++) {
-            if (q == iu || q == iv || q == iw)
-                continue;
-            if (cross(vx - ux, vy - uy, x[q] - ux, y[q] - uy) > 0 && cross(wx - vx, wy - vy, x[q] - vx, y[q] - vy) > 0 &&
-                cross(ux - wx, uy - wy, x[q] - wx, y[q] - wy) > 0)
-                ear = false;
-        }
-        if (ear) {
-            if (tris)
-                tris->push_back({{ux, uy}, {vx, vy}, {wx, wy}});
-            x.erase(x.begin() + static_cast<long>(iv));
-            y.erase(y.begin() + static_cast<long>(iv));
-            n--;
-            clipped = true;
-        }
-        h++;
-        if (h < n)
-            continue;
-        if (!clipped)
-            return false;
-        clipped = false;
-        h = 0;
-    }
+    std::vector<int32_t> out(6 * static_cast<size_t>(n - 2));
+    if (cgm_triangulate(pts.data(), n, out.data()) != n - 2)
+        return false;
+    if (tris)
+        for (size_t t = 0; t < out.size(); t += 6)
+            tris->push_back({{out[t], out[t + 1]}, {out[t + 2], out[t + 3]}, {out[t + 4], out[t + 5]}});
     return true;
 }
 
