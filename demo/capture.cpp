@@ -15,6 +15,27 @@ int64_t capture_frames;
 int32_t capture_pos;
 std::vector<int16_t> capture_audio;
 
+// Showcase positions (rows 0-63 only: position p x 100 + 64 never comes):
+// the opening's second text over a smaller picture, the title, the drawing
+// half done with its caption on, the scroller's whole text at its first row,
+// a greeting with "greetz" on, the dancer's "d15c0!" break, the fish rings
+// before the mosaic, the credits' second picture, the closing picture grown.
+const capture_scene capture_scenes[CAPTURE_SCENES] = {
+    {"opening", 0, 160},       {"title rings", 200, 220}, {"drawing", 400, 520}, {"scroller", 700, 824},
+    {"fish stars", 900, 1000}, {"greetings", 1100, 1304}, {"dancer", 1500, 1608}, {"fish rings", 1800, 1920},
+    {"credits", 2100, 2250},   {"closing", 2300, 2440},
+};
+
+int capture_scene_of(int32_t pos)
+{
+    if (pos < 0)
+        return -1;
+    int s = CAPTURE_SCENES - 1;
+    while (s > 0 && pos < capture_scenes[s].first)
+        s--;
+    return s;
+}
+
 int capture_open(int fps, std::string &why)
 {
     if (fps < 1) {
@@ -35,6 +56,10 @@ int capture_open(int fps, std::string &why)
     }
     std::memset(scr->pixels, 0, static_cast<size_t>(scr->pitch) * SCREEN_H);
     timeline_init();
+    if (timeline_errorstr) {
+        why = timeline_errorstr;
+        return 0;
+    }
     if (!music_open_offline(MUSIC_FILE, why)) {
         why = std::string(MUSIC_FILE) + ": " + why;
         return 0;
@@ -68,10 +93,16 @@ int capture_frame()
     int32_t ms = capture_ms(capture_frames);
     capture_audio_to(ms);
     capture_pos = mzx_position();
+    int end = capture_draw(ms);
+    capture_frames++;
+    return end;
+}
+
+int capture_draw(int32_t ms)
+{
     quit_flag = 0;
     frame_step(ms);
     vscr_present(scr, vscr_show);
-    capture_frames++;
     return quit_flag != 0;
 }
 

@@ -11,6 +11,20 @@
 
 constexpr int CAPTURE_BUFFER = 2048; // samples per audio buffer, as the SDL device asks for them
 
+// The ten scenes in playing order, with the window of music positions each
+// one owns (from `first` to the next scene's first) and the position at which
+// the scene shows itself best, for contact sheets and measurements.
+constexpr int CAPTURE_SCENES = 10;
+struct capture_scene {
+    const char *name;
+    int32_t first;
+    int32_t showcase;
+};
+extern const capture_scene capture_scenes[CAPTURE_SCENES];
+
+// The scene (0-9) whose window holds `pos`; -1 before the song starts.
+int capture_scene_of(int32_t pos);
+
 extern int capture_fps;                    // frames per second of the virtual clock
 extern int64_t capture_frames;             // frames drawn so far
 extern int32_t capture_pos;                // music position the latest frame was drawn at
@@ -34,6 +48,10 @@ int64_t capture_samples_at(int64_t ms);
 // the music position read at that time runs 1 to 2 buffers (46-93 ms) ahead
 // of what is heard, as in the live demo.
 void capture_audio_to(int32_t ms);
+
+// Draws the frame at `ms` with the music where it is, and presents the
+// shown buffer into the surface. Returns 1 when the demo asked to end.
+int capture_draw(int32_t ms);
 
 // Draws the next frame: the audio is rendered ahead of its time, the music
 // position is read, the timeline draws and the shown buffer is presented

@@ -233,7 +233,7 @@ int main(int argc, char **argv)
             fail(video + ": " + err);
     }
 
-    sheet_tile tiles[SCENES];
+    sheet_tile tiles[CAPTURE_SCENES];
     // Without --frames, --wav or --video the run may stop once every single
     // frame and every tile has been taken.
     bool whole_run = !frames_dir.empty() || !wav.empty() || !video.empty();
@@ -245,9 +245,9 @@ int main(int argc, char **argv)
         ended = capture_frame();
         int32_t pos = capture_pos;
         bool need_rgb = !frames_dir.empty() || !video.empty();
-        int scene = sheet.empty() ? -1 : scene_of(pos);
+        int scene = sheet.empty() ? -1 : capture_scene_of(pos);
         bool tile = scene >= 0 && !tiles[scene].at_showcase &&
-                    (!tiles[scene].taken || pos >= scenes[scene].showcase);
+                    (!tiles[scene].taken || pos >= capture_scenes[scene].showcase);
         need_rgb = need_rgb || tile;
         for (auto &s : shots)
             if (!s.done && (s.by_pos ? pos >= s.pos : s.frame == index))
@@ -257,7 +257,7 @@ int main(int argc, char **argv)
         if (tile) {
             sheet_tile &t = tiles[scene];
             t.taken = true;
-            t.at_showcase = pos >= scenes[scene].showcase;
+            t.at_showcase = pos >= capture_scenes[scene].showcase;
             t.pos = pos;
             t.ms = ms;
             t.rgb.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);

@@ -9,27 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Positions within each window chosen to show the scene at its most typical:
-// the opening's second text, the drawing half done with its caption on, the
-// scroller's whole text, a greeting with "greetz" on, the dancer's "d15c0!"
-// break, the fish rings before the mosaic, the credits' second picture, the
-// closing picture grown.
-const scene_info scenes[SCENES] = {
-    {"opening", 0, 140},      {"title rings", 200, 220}, {"drawing", 400, 520}, {"scroller", 700, 830},
-    {"fish stars", 900, 1000}, {"greetings", 1100, 1304}, {"dancer", 1500, 1608}, {"fish rings", 1800, 1920},
-    {"credits", 2100, 2250},   {"closing", 2300, 2440},
-};
-
-int scene_of(int32_t pos)
-{
-    if (pos < 0)
-        return -1;
-    for (int s = SCENES - 1; s >= 0; s--)
-        if (pos >= scenes[s].first)
-            return s;
-    return -1;
-}
-
 static constexpr int TILE_W = 320, TILE_H = 200, LABEL_H = 24, COLUMNS = 5;
 static constexpr uint8_t BACK[3] = {24, 24, 32}, INK[3] = {235, 235, 235}, EMPTY[3] = {56, 56, 64};
 
@@ -82,18 +61,18 @@ static void draw_text(FT_Face f, uint8_t *img, int w, int h, int x, int y, const
     }
 }
 
-std::string write_sheet(const std::string &path, const sheet_tile tiles[SCENES], const std::string &font)
+std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_SCENES], const std::string &font)
 {
     face fc;
     std::string err = fc.open(font);
     if (!err.empty())
         return err;
     const int cell_h = TILE_H + LABEL_H;
-    const int w = COLUMNS * TILE_W, h = (SCENES + COLUMNS - 1) / COLUMNS * cell_h;
+    const int w = COLUMNS * TILE_W, h = (CAPTURE_SCENES + COLUMNS - 1) / COLUMNS * cell_h;
     std::vector<uint8_t> img(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < img.size(); i += 3)
         std::memcpy(&img[i], BACK, 3);
-    for (int s = 0; s < SCENES; s++) {
+    for (int s = 0; s < CAPTURE_SCENES; s++) {
         int x0 = s % COLUMNS * TILE_W, y0 = s / COLUMNS * cell_h;
         const sheet_tile &t = tiles[s];
         for (int y = 0; y < TILE_H; y++)
@@ -106,10 +85,10 @@ std::string write_sheet(const std::string &path, const sheet_tile tiles[SCENES],
             }
         char label[96];
         if (t.taken)
-            std::snprintf(label, sizeof label, "%d %s   pos %d   %d.%02d s", s + 1, scenes[s].name,
+            std::snprintf(label, sizeof label, "%d %s   pos %d   %d.%02d s", s + 1, capture_scenes[s].name,
                           static_cast<int>(t.pos), static_cast<int>(t.ms / 1000), static_cast<int>(t.ms % 1000 / 10));
         else
-            std::snprintf(label, sizeof label, "%d %s   not reached", s + 1, scenes[s].name);
+            std::snprintf(label, sizeof label, "%d %s   not reached", s + 1, capture_scenes[s].name);
         draw_text(fc.f, img.data(), w, h, x0 + 6, y0 + TILE_H + 17, label);
     }
     err = write_png(path, img.data(), w, h);

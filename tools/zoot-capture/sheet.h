@@ -5,17 +5,7 @@
 #include <string>
 #include <vector>
 
-constexpr int SCENES = 10;
-
-struct scene_info {
-    const char *name;
-    int32_t first;    // first music position of the scene's window
-    int32_t showcase; // the tile shows the first frame at or after this position
-};
-extern const scene_info scenes[SCENES];
-
-// Scene index (0-9) whose window holds `pos`, or -1 before the song starts.
-int scene_of(int32_t pos);
+#include "demo/capture.h"
 
 // One tile: the frame's 320x200 picture rows and where it was taken.
 struct sheet_tile {
@@ -28,7 +18,7 @@ struct sheet_tile {
 // Lays the ten tiles out 5 by 2, each labelled "N name   pos P   S.ss s" (or
 // "not reached") in `font` (a TrueType file), and writes the PNG. "" or the
 // reason it failed.
-std::string write_sheet(const std::string &path, const sheet_tile tiles[SCENES], const std::string &font);
+std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_SCENES], const std::string &font);
 
 // Checks that the font loads; "" or the reason.
 std::string check_font(const std::string &font);
