@@ -1,6 +1,6 @@
 # The music start: a missing, unreadable, oversized or rejected module ends
 # the start-up with one line on stderr naming the file and the reason and
-# status 1; without an audio device the demo goes on silently, saying so once.
+# status 1. (Without an audio device: headless_silent.sh.)
 . "$(dirname "$0")/lib.bash"
 mkdir -p "$WORK/run"
 cp -r "$ZOOT_SRC/data" "$WORK/run/data"
@@ -31,14 +31,4 @@ expect_refusal "not a playable module: pt_takemod error: unknown module type!" "
 truncate -s 17M "$MOD"
 expect_refusal "file too large" "oversized file"
 
-# No audio device: still starts, one line on stderr, and ends cleanly on
-# SIGTERM (the silent device's thread has moved the music past its start).
-cp "$ZOOT_SRC/data/bigtune.mod" "$MOD"
-rc=0
-(cd "$WORK/run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver timeout -s TERM -k 5 3 "$ZOOT_BIN" \
-   >"$WORK/stdout" 2>"$WORK/stderr") || rc=$?
-[ "$rc" -eq 0 ] || [ "$rc" -eq 124 ] || { cat "$WORK/stderr"; fail "no audio device: exit status $rc"; }
-diff <(expected_stdout) "$WORK/stdout" || fail "no audio device: console output differs"
-[ "$(wc -l <"$WORK/stderr")" -eq 1 ] && grep -q "no audio device" "$WORK/stderr" \
-  || { cat "$WORK/stderr"; fail "no audio device: expected one line saying so"; }
 echo "ok: music start errors"
