@@ -1,5 +1,5 @@
 # zoot-capture's command line: --help, one clear line and status 1 for every
-# bad option or unwritable output, a missing module named with its reason,
+# bad option or unwritable output, a missing asset named with its reason,
 # and the video: a clear message without ffmpeg, H.264 with AAC sound of the
 # captured length with it.
 . "$(dirname "$0")/lib.bash"
@@ -41,13 +41,21 @@ rc=0
 [ "$rc" -eq 1 ] && grep -q "needs ffmpeg, which is not installed" "$WORK/err" \
   || { cat "$WORK/err" >&2; fail "video without ffmpeg: status $rc"; }
 
+# A missing picture or module: named with the reason, before any output.
 mkdir -p "$WORK/run"
 cp -r "$ZOOT_SRC/data" "$WORK/run/data"
+mv "$WORK/run/data/ankels.cgm" "$WORK/ankels.cgm"
+refused "^zoot-capture: data/ankels.cgm: cannot open: No such file or directory$" "$WORK/run" --wav x.wav
+mv "$WORK/ankels.cgm" "$WORK/run/data/ankels.cgm"
 rm "$WORK/run/data/bigtune.mod"
-refused "data/bigtune.mod: cannot open: No such file or directory" "$WORK/run" --wav x.wav
+refused "^zoot-capture: data/bigtune.mod: cannot open: No such file or directory$" "$WORK/run" --wav x.wav
+[ ! -e "$WORK/run/x.wav" ] || fail "a WAV was written without a module"
 
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
-  (cd "$ZOOT_SRC" && timeout -k 5 120 "$CAPTURE" -q --duration 1 --video "$WORK/v.mp4") || fail "--video"
+  for v in v w; do
+    (cd "$ZOOT_SRC" && timeout -k 5 120 "$CAPTURE" -q --duration 1 --video "$WORK/$v.mp4") || fail "--video"
+  done
+  cmp -s "$WORK/v.mp4" "$WORK/w.mp4" || fail "two videos with the same options differ"
   probe() { ffprobe -v error -select_streams "$1" -show_entries "stream=$2" -of csv=p=0 "$WORK/v.mp4"; }
   [ "$(probe v codec_name,width,height,nb_frames)" = "h264,320,240,60" ] || fail "video: $(probe v codec_name,width,height,nb_frames)"
   [ "$(probe a codec_name,sample_rate,channels)" = "aac,44100,1" ] || fail "sound: $(probe a codec_name,sample_rate,channels)"
