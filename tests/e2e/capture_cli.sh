@@ -32,6 +32,7 @@ nothing to write|--fps 30
 --frame 5 s: after the end|--duration 4 --frame 5:x.png
 --video: the file name must end in|--video out.avi
 unknown option --bogus|--bogus --wav x.wav
+--font: /nonexistent.ttf: cannot load the font|--sheet x.png --font /nonexistent.ttf
 unknown argument stray|stray --wav x.wav
 CASES
 refused "nowhere/x.wav: cannot write" "$ZOOT_SRC" -q --duration 0.1 --wav "$WORK/nowhere/x.wav"

@@ -4,7 +4,7 @@
 #include "effects/writeri.h"
 #include "vector/cgm.h"
 
-#include <png.h>
+#include "toolkit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,28 +53,7 @@ struct sheet {
                 d[0] = c.r, d[1] = c.g, d[2] = c.b;
             }
     }
-    bool write(const std::string &path) const
-    {
-        FILE *f = std::fopen(path.c_str(), "wb");
-        if (!f)
-            return false;
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            std::fclose(f);
-            return false;
-        }
-        png_init_io(png, f);
-        png_set_IHDR(png, info, uint32_t(w), uint32_t(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h; y++)
-            png_write_row(png, &px[size_t(y) * w * 3]);
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        return std::fclose(f) == 0;
-    }
+    bool write(const std::string &path) const { return write_png(path, px.data(), w, h).empty(); }
 };
 
 static cgm_pic *load_pic(const std::string &dir, const char *name)

@@ -204,6 +204,8 @@ int main(int argc, char **argv)
     if (!video.empty() && find_ffmpeg().empty())
         fail("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg)");
     if (!sheet.empty()) {
+        if (font.empty())
+            bad_usage("--sheet needs --font: no default label font was found at build time (fonts-dejavu-core)");
         std::string err = check_font(font);
         if (!err.empty())
             fail("--font: " + err);
