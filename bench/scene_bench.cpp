@@ -24,17 +24,20 @@ static void open_or_skip(benchmark::State &state)
         state.SkipWithError(why.c_str());
 }
 
+// Timed the same way as the scenes, one call at a time.
 static void BM_present(benchmark::State &state)
 {
     open_or_skip(state);
     capture_frame(); // a real first frame and its palette
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         vscr_present(scr, vscr);
-        benchmark::DoNotOptimize(scr->pixels);
         benchmark::ClobberMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
 }
-BENCHMARK(BM_present);
+BENCHMARK(BM_present)->UseManualTime()->Iterations(FRAMES);
 
 static void BM_scene(benchmark::State &state, int scene)
 {
