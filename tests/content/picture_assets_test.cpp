@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +15,16 @@ namespace {
 const char *names[] = {"ankels",  "fiske1", "fiske2", "strutter", "strutterblk",
                        "bottles", "stompi", "slappy", "stara",    "stara2"};
 
+// Each picture is read once, kept for the tests and freed at exit.
 cgm_pic *load(const char *name)
 {
-    std::string path = std::string(ZOOT_SOURCE_DIR) + "/data/" + name + ".cgm";
-    return cgm_load(path.c_str());
+    static std::map<std::string, std::unique_ptr<cgm_pic, void (*)(cgm_pic *)>> loaded;
+    auto it = loaded.find(name);
+    if (it == loaded.end()) {
+        std::string path = std::string(ZOOT_SOURCE_DIR) + "/data/" + name + ".cgm";
+        it = loaded.emplace(name, std::unique_ptr<cgm_pic, void (*)(cgm_pic *)>(cgm_load(path.c_str()), cgm_free)).first;
+    }
+    return it->second.get();
 }
 
 std::set<int> indices_used(const cgm_pic *p)

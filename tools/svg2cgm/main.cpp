@@ -81,8 +81,9 @@ static bool parse_entry(const std::string &s, std::map<int, entry> &plan, bool r
     size_t eq = s.find('=');
     if (eq == std::string::npos)
         return false;
+    std::string index = s.substr(0, eq);
     char *end;
-    long i = std::strtol(s.substr(0, eq).c_str(), &end, 10);
+    long i = std::strtol(index.c_str(), &end, 10);
     uint32_t rgb;
     if (*end || i < 1 || i > 99 || !parse_hex(s.substr(eq + 1), rgb))
         return false;

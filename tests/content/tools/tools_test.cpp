@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -21,6 +22,13 @@
 using namespace svgart;
 
 namespace {
+
+// A picture read back by the demo's reader, freed when the test ends.
+using pic_ptr = std::unique_ptr<cgm_pic, void (*)(cgm_pic *)>;
+pic_ptr read_pic(const std::string &path)
+{
+    return {cgm_load(path.c_str()), cgm_free};
+}
 
 std::string tmpdir()
 {
@@ -207,7 +215,7 @@ TEST(Svg2cgm, SquareWithHoleRendersWithThePlannedColours)
     std::string in = write_file("square.svg", square_with_hole);
     std::string out = tmpdir() + "/square.cgm", err;
     ASSERT_EQ(run(std::string(SVG2CGM) + " --reserve 1=00ff00 --fixed 7=fe0000 " + in + " -o " + out, &err), 0) << err;
-    cgm_pic *pic = cgm_load(out.c_str());
+    pic_ptr pic = read_pic(out);
     ASSERT_NE(pic, nullptr) << (cgm_errorstr ? cgm_errorstr : "");
     EXPECT_EQ(pic->ncolors, 7);
     EXPECT_EQ(pic->colors[1], 0x00ff00u);
@@ -222,7 +230,7 @@ TEST(Svg2cgm, SquareWithHoleRendersWithThePlannedColours)
     std::vector<uint8_t> buf(64000, 200);
     px = py = 0;
     skale = 80;
-    cgm_render(pic, buf.data(), xform_default);
+    cgm_render(pic.get(), buf.data(), xform_default);
     EXPECT_EQ(buf[100 * 320 + 160], 200) << "the hole stays empty";
     EXPECT_EQ(buf[100 * 320 + 160 - 60], 7);
     EXPECT_EQ(buf[100 * 320 + 160 + 60], 7);
@@ -247,7 +255,7 @@ TEST(Svg2cgm, ColourPlansAndLimits)
     ASSERT_EQ(run(std::string(SVG2CGM) + " --first 99 --reserve 99=123456 " + in + " -o " + out, &err), 1);
     EXPECT_NE(err.find("no free colour"), std::string::npos) << err;
     ASSERT_EQ(run(std::string(SVG2CGM) + " --first 97 --reserve 99=123456 " + in + " -o " + out, &err), 0) << err;
-    cgm_pic *pic = cgm_load(out.c_str());
+    pic_ptr pic = read_pic(out);
     ASSERT_NE(pic, nullptr);
     EXPECT_EQ(pic->ncolors, 99);
     EXPECT_EQ(pic->colors[99], 0x123456u);
@@ -256,7 +264,7 @@ TEST(Svg2cgm, ColourPlansAndLimits)
     // Drawing with another picture's colours: only its indices are used.
     std::string out2 = tmpdir() + "/five2.cgm";
     ASSERT_EQ(run(std::string(SVG2CGM) + " --palette-from " + out + " " + in + " -o " + out2, &err), 0) << err;
-    cgm_pic *pic2 = cgm_load(out2.c_str());
+    pic_ptr pic2 = read_pic(out2);
     ASSERT_NE(pic2, nullptr);
     for (cgm_prim *p = pic2->prims; p; p = p->next)
         EXPECT_TRUE(p->fill == 97 || p->fill == 98) << p->fill;
