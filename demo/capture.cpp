@@ -78,14 +78,26 @@ int64_t capture_samples_at(int64_t ms)
     return ms * MZX_OUTRATE / 1000;
 }
 
-void capture_audio_to(int32_t ms)
+// Renders whole buffers, as the device asks for them, until `samples` are there.
+static void render_until(int64_t samples)
 {
-    int64_t played = capture_samples_at(ms);
-    while (static_cast<int64_t>(capture_audio.size()) <= played + CAPTURE_BUFFER) {
+    while (static_cast<int64_t>(capture_audio.size()) < samples) {
         size_t at = capture_audio.size();
         capture_audio.resize(at + CAPTURE_BUFFER);
         mix_newhand(nullptr, reinterpret_cast<uint8_t *>(&capture_audio[at]), CAPTURE_BUFFER * 2);
     }
+}
+
+void capture_audio_to(int32_t ms)
+{
+    render_until(capture_samples_at(ms) + CAPTURE_BUFFER + 1);
+}
+
+int64_t capture_sound()
+{
+    int64_t samples = capture_frames * MZX_OUTRATE / capture_fps;
+    render_until(samples);
+    return samples;
 }
 
 int capture_frame()

@@ -49,6 +49,12 @@ int64_t capture_samples_at(int64_t ms);
 // of what is heard, as in the live demo.
 void capture_audio_to(int32_t ms);
 
+// The sound heard over the frames drawn so far: the first capture_frames /
+// fps seconds of capture_audio, rendered on where the frames' own buffers do
+// not reach that far (below about 22 frames a second, a frame lasts longer
+// than the buffer kept ahead). Returns the number of samples.
+int64_t capture_sound();
+
 // Draws the frame at `ms` with the music where it is, and presents the
 // shown buffer into the surface. Returns 1 when the demo asked to end.
 int capture_draw(int32_t ms);

@@ -37,6 +37,7 @@ check_wav() { # fps duration
 }
 check_wav 60 4
 check_wav 24 2.5
+check_wav 10 3 # a frame lasts longer than the buffer kept ahead: the sound is rendered on to the end
 
 [ "$($PNG "$WORK/one/a.png")" = "320 240" ] || fail "frame size $($PNG "$WORK/one/a.png")"
 [ "$($PNG "$WORK/one/sheet.png")" = "1600 448" ] || fail "contact sheet size $($PNG "$WORK/one/sheet.png")"

@@ -313,8 +313,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zoot-capture: the demo did not end within %d s; cut there\n",
                      static_cast<int>(MAX_SECONDS));
 
-    // The sound heard over the captured frames: frames / fps seconds.
-    int64_t samples = capture_frames * MZX_OUTRATE / fps;
+    int64_t samples = capture_sound();
     if (!wav.empty()) {
         std::string err = write_wav(wav, capture_audio.data(), samples, MZX_OUTRATE);
         if (!err.empty())
