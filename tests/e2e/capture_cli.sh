@@ -60,6 +60,11 @@ if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   probe() { ffprobe -v error -select_streams "$1" -show_entries "stream=$2" -of csv=p=0 "$WORK/v.mp4"; }
   [ "$(probe v codec_name,width,height,nb_frames)" = "h264,320,240,60" ] || fail "video: $(probe v codec_name,width,height,nb_frames)"
   [ "$(probe a codec_name,sample_rate,channels)" = "aac,44100,1" ] || fail "sound: $(probe a codec_name,sample_rate,channels)"
+  # A failure during the run leaves neither ffmpeg's temporary files nor ffmpeg behind.
+  mkdir -p "$WORK/tmp"
+  TMPDIR="$WORK/tmp" refused "nowhere/x.png: cannot write" "$ZOOT_SRC" -q --duration 1 --video "$WORK/x.mp4" \
+    --frame 0.5:"$WORK/nowhere/x.png"
+  [ -z "$(ls -A "$WORK/tmp")" ] || fail "temporary files left behind: $(ls -A "$WORK/tmp")"
   echo "ok: video through ffmpeg"
 else
   echo "ffmpeg is not installed: video output not checked"

@@ -58,10 +58,12 @@ static const char usage_text[] =
     "Exit status 0 on success, 1 on any error.\n";
 
 static bool bar_shown; // the progress bar's line is open on stderr
+static video_out vid;   // the video being encoded, if any
 
 [[noreturn]] static void fail(const std::string &msg)
 {
     std::fprintf(stderr, "%szoot-capture: %s\n", bar_shown ? "\n" : "", msg.c_str());
+    video_abort(vid); // no temporary files and no ffmpeg left behind
     std::exit(1);
 }
 
@@ -228,7 +230,6 @@ int main(int argc, char **argv)
                             &rgb[(static_cast<size_t>(y / scale) * SCREEN_W + x / scale) * 3], 3);
         return big;
     };
-    video_out vid;
     if (!video.empty()) {
         std::string err = video_begin(vid, W, H, fps);
         if (!err.empty())

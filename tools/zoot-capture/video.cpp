@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -99,10 +100,28 @@ std::string video_begin(video_out &v, int w, int h, int fps)
                    "+bitexact", "-flags:v", "+bitexact", "-y", v.dir + "/pictures.mkv"},
                   &v.pipe);
     if (v.pid < 0 || !v.pipe) {
-        remove_dir(v.dir);
-        return std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        std::string err = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        video_abort(v);
+        return err;
     }
     return "";
+}
+
+void video_abort(video_out &v)
+{
+    if (v.pid > 0) {
+        kill(v.pid, SIGKILL);
+        finished_ok(v.pid);
+        v.pid = -1;
+    }
+    if (v.pipe) {
+        std::fclose(v.pipe);
+        v.pipe = nullptr;
+    }
+    if (!v.dir.empty()) {
+        remove_dir(v.dir);
+        v.dir.clear();
+    }
 }
 
 std::string video_frame(video_out &v, const uint8_t *rgb, size_t bytes)
@@ -117,6 +136,7 @@ std::string video_end(video_out &v, const int16_t *pcm, int64_t count, const std
     bool sent = std::fclose(v.pipe) == 0;
     v.pipe = nullptr;
     bool encoded = finished_ok(v.pid);
+    v.pid = -1;
     std::string err;
     if (!sent || !encoded)
         err = "ffmpeg could not encode the frames (see its message above)";
@@ -135,5 +155,6 @@ std::string video_end(video_out &v, const int16_t *pcm, int64_t count, const std
             err = "ffmpeg could not write the video (see its message above)";
     }
     remove_dir(v.dir);
+    v.dir.clear();
     return err;
 }

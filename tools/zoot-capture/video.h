@@ -24,3 +24,6 @@ std::string video_frame(video_out &v, const uint8_t *rgb, size_t bytes);
 // Finishes the pictures, adds the 16-bit mono 44100 Hz soundtrack and writes
 // `path`; removes the temporary files either way. "" or the reason.
 std::string video_end(video_out &v, const int16_t *pcm, int64_t count, const std::string &path);
+// Stops an encoding that video_end will not finish (ffmpeg is killed) and
+// removes the temporary files; does nothing when none is under way.
+void video_abort(video_out &v);
