@@ -247,15 +247,14 @@ int main(int argc, char **argv)
         int32_t ms = capture_ms(index);
         ended = capture_frame();
         int32_t pos = capture_pos;
-        bool need_rgb = !frames_dir.empty() || !video.empty();
+        auto due = [&](const shot &s) { return !s.done && (s.by_pos ? pos >= s.pos : s.frame == index); };
+        bool out = !frames_dir.empty() || !video.empty(); // the frame goes out at the output scale
+        for (auto &s : shots)
+            out = out || due(s);
         int scene = sheet.empty() ? -1 : capture_scene_of(pos);
         bool tile = scene >= 0 && !tiles[scene].at_showcase &&
                     (!tiles[scene].taken || pos >= capture_scenes[scene].showcase);
-        need_rgb = need_rgb || tile;
-        for (auto &s : shots)
-            if (!s.done && (s.by_pos ? pos >= s.pos : s.frame == index))
-                need_rgb = true;
-        if (need_rgb)
+        if (out || tile)
             capture_rgb(rgb.data());
         if (tile) {
             sheet_tile &t = tiles[scene];
@@ -265,9 +264,9 @@ int main(int argc, char **argv)
             t.ms = ms;
             t.rgb.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);
         }
+        const auto &px = out ? scaled() : rgb; // enlarged once for all the outputs
         for (auto &s : shots)
-            if (!s.done && (s.by_pos ? pos >= s.pos : s.frame == index)) {
-                const auto &px = scaled();
+            if (due(s)) {
                 std::string err = write_png(s.file, px.data(), W, H);
                 if (!err.empty())
                     fail(s.file + ": " + err);
@@ -275,13 +274,11 @@ int main(int argc, char **argv)
             }
         if (!frames_dir.empty()) {
             std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(index));
-            const auto &px = scaled();
             std::string err = write_png(frames_dir + name, px.data(), W, H);
             if (!err.empty())
                 fail(frames_dir + name + ": " + err);
         }
         if (!video.empty()) {
-            const auto &px = scaled();
             std::string err = video_frame(vid, px.data(), px.size());
             if (!err.empty())
                 fail(video + ": " + err);
