@@ -330,8 +330,10 @@ int main(int argc, char **argv)
     int status = 0;
     for (auto &s : shots)
         if (!s.done) {
-            std::fprintf(stderr, "zoot-capture: --frame %s: the demo ended at %.2f s, music position %d\n",
-                         s.when.c_str(), capture_ms(capture_frames - 1) / 1000.0, static_cast<int>(capture_pos));
+            // Cut by --duration or ended by the demo: the last frame drawn.
+            std::fprintf(stderr, "zoot-capture: --frame %s: the capture ended at %.2f s, music position %d\n",
+                         s.when.c_str(), capture_ms(capture_frames > 0 ? capture_frames - 1 : 0) / 1000.0,
+                         static_cast<int>(capture_pos));
             status = 1;
         }
     return status;
