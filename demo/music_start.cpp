@@ -32,7 +32,11 @@ static uint8_t *music_buf;
     std::exit(1);
 }
 
-uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
+// Reads the whole file at `path` into a buffer that is never freed (the
+// player decodes the patterns in place and the mixer plays the samples from
+// it). Returns the buffer, or null with the reason in `why` ("cannot open:
+// No such file or directory", "file too large: more than 16 MiB", ...).
+static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 {
     FILE *f = std::fopen(path, "rb");
     if (!f) {

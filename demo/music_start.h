@@ -10,12 +10,6 @@ constexpr int32_t MUSIC_TICKRATE = 47;  // player ticks per second
 
 void music_begin();
 
-// Reads the whole file at `path` into a buffer that is never freed (the
-// player decodes the patterns in place and the mixer plays the samples from
-// it). Returns the buffer, or null with the reason in `why` ("cannot open:
-// No such file or directory", "file too large: more than 16 MiB", ...).
-uint8_t *music_read(const char *path, uint32_t *length, std::string &why);
-
 // Makes the module at `path` ready to be rendered by calling mix_newhand by
 // hand, with no audio device and no thread: the silent device's driver table,
 // the module taken by the front end, the demo's tick rate and no carry. The
