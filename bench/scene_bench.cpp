@@ -42,12 +42,12 @@ BENCHMARK(BM_present)->UseManualTime()->Iterations(FRAMES);
 static void BM_scene(benchmark::State &state, int scene)
 {
     open_or_skip(state);
-    if (!capture_skip_to(capture_scenes[scene].first))
+    if (!capture_skip_to(scene_first[scene]))
         state.SkipWithError("the song never reaches the scene");
     for (auto _ : state) {
         int32_t ms = capture_ms(capture_frames);
         capture_audio_to(ms);
-        if (capture_scene_of(mzx_position()) != scene) {
+        if (timeline_scene(mzx_position()) != scene) {
             state.SkipWithError("the scene ended before its frames were measured");
             break;
         }

@@ -21,20 +21,9 @@ std::vector<int16_t> capture_audio;
 // a greeting with "greetz" on, the dancer's "d15c0!" break, the fish rings
 // before the mosaic, the credits' second picture, the closing picture grown.
 const capture_scene capture_scenes[CAPTURE_SCENES] = {
-    {"opening", 0, 160},       {"title rings", 200, 220}, {"drawing", 400, 520}, {"scroller", 700, 824},
-    {"fish stars", 900, 1000}, {"greetings", 1100, 1304}, {"dancer", 1500, 1608}, {"fish rings", 1800, 1920},
-    {"credits", 2100, 2250},   {"closing", 2300, 2440},
+    {"opening", 160},    {"title rings", 220}, {"drawing", 520}, {"scroller", 824},   {"fish stars", 1000},
+    {"greetings", 1304}, {"dancer", 1608},     {"fish rings", 1920}, {"credits", 2250}, {"closing", 2440},
 };
-
-int capture_scene_of(int32_t pos)
-{
-    if (pos < 0)
-        return -1;
-    int s = CAPTURE_SCENES - 1;
-    while (s > 0 && pos < capture_scenes[s].first)
-        s--;
-    return s;
-}
 
 int capture_open(int fps, std::string &why)
 {

@@ -5,25 +5,23 @@
 // RGB565 surface made without a display.
 #pragma once
 
+#include "demo/timeline.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr int CAPTURE_BUFFER = 2048; // samples per audio buffer, as the SDL device asks for them
 
-// The ten scenes in playing order, with the window of music positions each
-// one owns (from `first` to the next scene's first) and the position at which
-// the scene shows itself best, for contact sheets and measurements.
-constexpr int CAPTURE_SCENES = 10;
+// The timeline's ten scenes in playing order (their windows start at
+// scene_first), each with a name and the position at which the scene shows
+// itself best, for contact sheets and measurements.
+constexpr int CAPTURE_SCENES = TIMELINE_SCENES;
 struct capture_scene {
     const char *name;
-    int32_t first;
     int32_t showcase;
 };
 extern const capture_scene capture_scenes[CAPTURE_SCENES];
-
-// The scene (0-9) whose window holds `pos`; -1 before the song starts.
-int capture_scene_of(int32_t pos);
 
 extern int capture_fps;                    // frames per second of the virtual clock
 extern int64_t capture_frames;             // frames drawn so far

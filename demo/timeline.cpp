@@ -307,21 +307,25 @@ static void closing(int32_t pos, int32_t e, bool setup)
         quit_flag = 1;
 }
 
+int timeline_scene(int32_t pos)
+{
+    if (pos < 0)
+        return -1;
+    int s = TIMELINE_SCENES - 1;
+    while (pos < scene_first[s])
+        s--;
+    return s;
+}
+
 void timeline_frame()
 {
     const int32_t pos = mzx_position();
     const int32_t row = pos % 100;
     // The scene's slot and whether this is its first frame; e counts from it.
-    int slot = pos < 200    ? SLOT_OPENING
-               : pos < 400  ? SLOT_TITLE
-               : pos < 700  ? SLOT_DRAWING
-               : pos < 900  ? SLOT_SCROLLER
-               : pos < 1100 ? SLOT_FISHSTARS
-               : pos < 1500 ? SLOT_GREETINGS
-               : pos < 1800 ? SLOT_DANCER
-               : pos < 2100 ? SLOT_FISHRINGS
-               : pos < 2300 ? SLOT_CREDITS
-                            : SLOT_CLOSING;
+    // Slots follow the scenes in order, with the credits' second half before
+    // the closing scene's; a position below 0 plays the opening.
+    const int scene = std::max(timeline_scene(pos), 0);
+    const int slot = scene == TIMELINE_SCENES - 1 ? SLOT_CLOSING : scene;
     const bool setup = first_frame(slot);
     const int32_t e = frame_ms - scene_start[slot];
     switch (slot) {

@@ -24,6 +24,14 @@ enum scene_slot {
     SCENE_SLOTS
 };
 
+// The ten scenes in playing order; each owns the music positions from its
+// first position up to the next scene's (the last one, all from 2300 on).
+constexpr int TIMELINE_SCENES = 10;
+constexpr int32_t scene_first[TIMELINE_SCENES] = {0, 200, 400, 700, 900, 1100, 1500, 1800, 2100, 2300};
+// The scene (0-9) whose window holds `pos`; -1 for a position below 0, which
+// the music only has before its first tick.
+int timeline_scene(int32_t pos);
+
 // frame_ms of each scene's first frame; -1 until the scene has run. Never reset
 // after timeline_init, so a scene entered again keeps its first start.
 extern int32_t scene_start[SCENE_SLOTS];

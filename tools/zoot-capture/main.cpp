@@ -251,7 +251,7 @@ int main(int argc, char **argv)
         bool out = !frames_dir.empty() || !video.empty(); // the frame goes out at the output scale
         for (auto &s : shots)
             out = out || due(s);
-        int scene = sheet.empty() ? -1 : capture_scene_of(pos);
+        int scene = sheet.empty() ? -1 : timeline_scene(pos);
         bool tile = scene >= 0 && !tiles[scene].at_showcase &&
                     (!tiles[scene].taken || pos >= capture_scenes[scene].showcase);
         if (out || tile)
