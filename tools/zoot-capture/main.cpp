@@ -264,22 +264,22 @@ int main(int argc, char **argv)
             t.ms = ms;
             t.rgb.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);
         }
-        const auto &px = out ? scaled() : rgb; // enlarged once for all the outputs
+        const auto &pixels = out ? scaled() : rgb; // enlarged once for all the outputs
         for (auto &s : shots)
             if (due(s)) {
-                std::string err = write_png(s.file, px.data(), W, H);
+                std::string err = write_png(s.file, pixels.data(), W, H);
                 if (!err.empty())
                     fail(s.file + ": " + err);
                 s.done = true;
             }
         if (!frames_dir.empty()) {
             std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(index));
-            std::string err = write_png(frames_dir + name, px.data(), W, H);
+            std::string err = write_png(frames_dir + name, pixels.data(), W, H);
             if (!err.empty())
                 fail(frames_dir + name + ": " + err);
         }
         if (!video.empty()) {
-            std::string err = video_frame(vid, px.data(), px.size());
+            std::string err = video_frame(vid, pixels.data(), pixels.size());
             if (!err.empty())
                 fail(video + ": " + err);
         }

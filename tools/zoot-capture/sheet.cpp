@@ -49,11 +49,11 @@ static void draw_text(FT_Face f, uint8_t *img, int w, int h, int x, int y, const
         FT_GlyphSlot g = f->glyph;
         for (unsigned r = 0; r < g->bitmap.rows; r++)
             for (unsigned c = 0; c < g->bitmap.width; c++) {
-                int px = x + g->bitmap_left + static_cast<int>(c), py = y - g->bitmap_top + static_cast<int>(r);
-                if (px < 0 || py < 0 || px >= w || py >= h)
+                int dx = x + g->bitmap_left + static_cast<int>(c), dy = y - g->bitmap_top + static_cast<int>(r);
+                if (dx < 0 || dy < 0 || dx >= w || dy >= h)
                     continue;
                 int a = g->bitmap.buffer[r * static_cast<unsigned>(g->bitmap.pitch) + c];
-                uint8_t *d = img + (static_cast<size_t>(py) * w + px) * 3;
+                uint8_t *d = img + (static_cast<size_t>(dy) * w + dx) * 3;
                 for (int k = 0; k < 3; k++)
                     d[k] = static_cast<uint8_t>(d[k] + (INK[k] - d[k]) * a / 255);
             }
