@@ -36,6 +36,11 @@ extern int32_t px, py, skale;
 // Why the last cgm_load returned null (a file that breaks a limit of the format).
 extern const char *cgm_errorstr;
 
+// Called by the reader after each primitive it makes, when set, with the
+// line of the file where the element's keyword stands; the tools use it to
+// point at the elements of a picture.
+extern void (*cgm_primhook)(const cgm_prim *prim, int32_t line);
+
 // Reads a picture file; null (with cgm_errorstr set) when the file cannot be
 // opened, does not start with BEGMF, or breaks a limit of the format.
 cgm_pic *cgm_load(const char *path);
