@@ -783,6 +783,8 @@ struct reader {
     std::map<std::string, int> ids;
     std::vector<css_rule> rules;
     std::vector<int> use_stack; // the <use> elements being expanded
+    long uses = 0;              // <use> elements expanded in all
+    int depth = 0;              // elements being walked, nested
     bool seen_svg = false;
 
     void warn(const std::string &what, int line)
@@ -1186,6 +1188,15 @@ struct reader {
     bool walk(int idx, const style &parent)
     {
         const node &n = nodes[static_cast<size_t>(idx)];
+        // Limits that keep a hostile file from exhausting the stack or the
+        // memory (elements nested without end, <use> of <use> of ...).
+        if (depth >= 1000)
+            return fail(n.line, "elements nested more than 1000 deep");
+        struct nest {
+            int &d;
+            explicit nest(int &x) : d(++x) {}
+            ~nest() { --d; }
+        } in(depth);
         const std::string &name = n.e.name;
         if (n.e.foreign)
             return true;
@@ -1311,8 +1322,10 @@ struct reader {
             warn("<use> of a missing element (left out)", n.line);
             return true;
         }
-        if (std::find(use_stack.begin(), use_stack.end(), idx) != use_stack.end() || use_stack.size() > 32)
+        if (std::find(use_stack.begin(), use_stack.end(), idx) != use_stack.end())
             return fail(n.line, "<use> refers back to itself");
+        if (++uses > 100000)
+            return fail(n.line, "more than 100000 <use> copies");
         affine at;
         at.e = attr_num(n.e, "x", 0);
         at.f = attr_num(n.e, "y", 0);

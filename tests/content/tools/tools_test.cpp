@@ -336,6 +336,20 @@ TEST(SvgRead, MalformedInputIsRejectedWithAReason)
     std::string err;
     EXPECT_FALSE(parse("<svg viewBox='0 0 1 1'>\n\n<path fill='hsl(1,2)' d='M0 0h1v1z'/></svg>", affine{}, 0.1, img, err));
     EXPECT_EQ(err, "line 3: fill: unknown colour \"hsl(1,2)\"");
+    // Hostile nesting and copies of copies end with a reason, not a crash or a hang.
+    std::string deep = "<svg viewBox='0 0 1 1'>";
+    for (int k = 0; k < 5000; k++)
+        deep += "<g>";
+    for (int k = 0; k < 5000; k++)
+        deep += "</g>";
+    EXPECT_FALSE(parse(deep + "</svg>", affine{}, 0.1, img, err));
+    EXPECT_EQ(err, "line 1: elements nested more than 1000 deep");
+    std::string laughs = "<svg viewBox='0 0 1 1'><defs><rect id='a0' width='1' height='1'/>";
+    for (int k = 1; k <= 30; k++)
+        laughs += "<g id='a" + std::to_string(k) + "'><use href='#a" + std::to_string(k - 1) + "'/><use href='#a" +
+                  std::to_string(k - 1) + "'/></g>";
+    EXPECT_FALSE(parse(laughs + "</defs><use href='#a30'/></svg>", affine{}, 0.1, img, err));
+    EXPECT_EQ(err, "line 1: more than 100000 <use> copies");
 }
 
 // A whole svg2cgm run: the demo's reader loads the picture and its renderer
