@@ -300,11 +300,11 @@ TEST(CgmLoad, RejectedFiles)
     std::string long_token(104, '7');
     std::string points500, points501;
     for (int i = 0; i < 500; i++)
-        points500 += "(" + std::to_string(i) + "," + std::to_string(i % 7) + ")";
+        points500.append("(").append(std::to_string(i)).append(",").append(std::to_string(i % 7)).append(")");
     points501 = points500 + "(1,1)";
     std::string table99 = "BEGMF x; colrtable 0", table100;
     for (int i = 1; i <= 99; i++)
-        table99 += " " + std::to_string(i) + " 0 0";
+        table99.append(" ").append(std::to_string(i)).append(" 0 0");
     table100 = table99 + " 100 0 0;";
     table99 += ";";
     std::string colours200 = table99; // 99 + 100 body colours = 199, one more is too many
