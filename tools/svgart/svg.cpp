@@ -871,12 +871,12 @@ struct reader {
             std::string sel = css.substr(i, open - i);
             trim(sel);
             // The block, with nested blocks for at-rules such as @media.
-            int depth = 0;
+            int braces = 0;
             size_t close = open;
             for (; close < css.size(); close++) {
                 if (css[close] == '{')
-                    depth++;
-                else if (css[close] == '}' && --depth == 0)
+                    braces++;
+                else if (css[close] == '}' && --braces == 0)
                     break;
             }
             std::string body = css.substr(open + 1, close - open - 1);
