@@ -36,8 +36,13 @@ extern int32_t px, py, skale;
 // Why the last cgm_load returned null (a file that breaks a limit of the format).
 extern const char *cgm_errorstr;
 
+// Longest picture file read, far above any real one: a longer or endless
+// file is refused.
+constexpr size_t CGM_MAX_FILE = 4u << 20;
+
 // Reads a picture file; null (with cgm_errorstr set) when the file cannot be
-// opened, does not start with BEGMF, or breaks a limit of the format.
+// opened or read, is longer than CGM_MAX_FILE, does not start with BEGMF, or
+// breaks a limit of the format.
 cgm_pic *cgm_load(const char *path);
 // The same reader over `size` bytes in memory (fuzzing, tools).
 cgm_pic *cgm_loadmem(const uint8_t *data, size_t size);

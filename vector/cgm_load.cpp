@@ -2,14 +2,13 @@
 // normalisation of a picture into a cgm_pic.
 #include "common/fixed.h"
 #include "vector/cgm.h"
+#include "platform/os.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 const char *cgm_errorstr;
 
@@ -536,22 +535,13 @@ cgm_pic *cgm_loadmem(const uint8_t *data, size_t size)
 cgm_pic *cgm_load(const char *path)
 {
     cgm_errorstr = nullptr;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        std::snprintf(errbuf, sizeof errbuf, "cannot open: %s", std::strerror(errno));
+    size_t length = 0;
+    unsigned char *data = os_readfile(path, CGM_MAX_FILE, &length, errbuf, sizeof errbuf);
+    if (!data) {
         cgm_errorstr = errbuf;
         return nullptr;
     }
-    std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.insert(data.end(), chunk, chunk + got);
-    bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-        cgm_errorstr = "cannot read the file";
-        return nullptr;
-    }
-    return cgm_loadmem(data.data(), data.size());
+    cgm_pic *pic = cgm_loadmem(data, length);
+    std::free(data);
+    return pic;
 }
