@@ -21,7 +21,8 @@ static constexpr size_t MUSIC_MAX = 16u << 20;
 static constexpr Uint32 START_TIMEOUT_MS = 8000;
 
 // Holds the module for the whole run: the patterns are decoded in place and
-// the mixer plays the samples straight from it. Never freed.
+// the mixer plays the samples straight from it. Freed only when the loader
+// refuses it or another module is taken in its place.
 static uint8_t *music_buf;
 
 [[noreturn]] static void music_fail(const std::string &why)
@@ -51,6 +52,9 @@ static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 // Reads the module and hands it to the front end (opened beforehand).
 static bool music_take(const char *path, std::string &why)
 {
+    // A module taken before is given back: the device set-up before this
+    // call has reset the mixer, so nothing plays from it any more.
+    std::free(music_buf);
     uint32_t length = 0;
     music_buf = music_read(path, &length, why);
     if (!music_buf)

@@ -92,6 +92,10 @@ unsigned char *os_readfile(const char *path, size_t limit, size_t *length, char 
         std::free(buf);
         return nullptr;
     }
+    // Exactly as long as the file (one byte for an empty one), so that
+    // memory checkers catch a read past its end.
+    if (auto *exact = static_cast<unsigned char *>(std::realloc(buf, len ? len : 1)))
+        buf = exact;
     *length = len;
     return buf;
 }

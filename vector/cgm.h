@@ -33,6 +33,11 @@ using xform_fn = void (*)(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
 // and the picture's half side in pixels.
 extern int32_t px, py, skale;
 
+// Maps a file colour index 0..99 to a picture colour index. Never cleared: an
+// index a file does not define keeps what an earlier load left there.
+constexpr int CGM_FILE_COLOURS = 100;
+extern int32_t cgm_colmap[CGM_FILE_COLOURS];
+
 // Why the last cgm_load returned null (a file that breaks a limit of the format).
 extern const char *cgm_errorstr;
 

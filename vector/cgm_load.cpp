@@ -15,12 +15,10 @@ const char *cgm_errorstr;
 // Limits of the format, which picture files must respect.
 constexpr int TOKEN_SIZE = 104; // 103 characters and the terminating zero
 constexpr int MAX_POINTS = 500;
-constexpr int FILE_COLOURS = 100; // file colour indices 0..99
+constexpr int FILE_COLOURS = CGM_FILE_COLOURS; // file colour indices 0..99
 constexpr int MAX_COLOUR = 199;   // highest picture colour index
 
-// File colour index -> picture colour index. Never cleared: an index that a
-// file does not define keeps the mapping an earlier load left.
-static int32_t cgm_colmap[FILE_COLOURS];
+int32_t cgm_colmap[CGM_FILE_COLOURS];
 // Scratch point list of the element being read; triangulation reorders it.
 static int32_t cgm_points[MAX_POINTS * 2];
 
