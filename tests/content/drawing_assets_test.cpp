@@ -32,8 +32,9 @@ struct drawing_case {
 TEST(DrawingAssets, LoadFitTheScreenAndFinishWithTheirScenes)
 {
     const drawing_case cases[] = {
-        // 5 ms a segment over about 24 s; the centred caption may lie over it.
-        {"afrogirl.txt", 4000, 4800, {}},
+        // 5 ms a segment over about 24 s; "foxy lady!" centred on 160,100
+        // stays clear.
+        {"afrogirl.txt", 4000, 4800, {{160 - (11 * 10 + 4), 100 - 16, 160 - (11 * 10 + 4) + 22 * 10 + 5, 100 + 15}}},
         // 9 ms a segment over about 33 s; greeting names (10 letters at 5,5) and
         // "greetz" at 170,160 stay clear.
         {"stomper.txt", 3000, 3600, {{5, 5, 5 + 22 * 10 + 5, 5 + 31}, {170, 160, 170 + 22 * 6 + 5, 160 + 31}}},
@@ -56,7 +57,8 @@ TEST(DrawingAssets, LoadFitTheScreenAndFinishWithTheirScenes)
         int inked = 0;
         for (uint8_t v : buf)
             inked += v == 2;
-        EXPECT_GT(inked, 2000) << "a drawing should cover a good part of the screen";
+        // A band of the screen stays free for the caption, so about 2000 pixels.
+        EXPECT_GT(inked, 1500) << "a drawing should cover a good part of the screen";
         for (const box &b : c.keep_clear)
             for (int y = b.y0; y <= b.y1; y++)
                 for (int x = b.x0; x <= b.x1; x++)
