@@ -222,17 +222,24 @@ def text_contrast(frame, font, text, x, y, centre, ms, body_rgb):
     return share, contrast(lb, mean), ok
 
 
-def colour_stats(frame):
-    """Number of colours covering at least 0.2 % of the 320x200 picture area,
-    and the largest share of one colour."""
+# The opening scene's own colours: its background (127), the background's
+# shade (255), the white text (126) and entry 0's shade (128). Everything else
+# on its frames is a colour of the picture (or a picture colour's shade).
+OPENING_SCENE_COLOURS = {bytes(shown(c)) for c in [(255, 150, 150), (255, 200, 200), (255, 255, 255), (100, 90, 90)]}
+
+
+def colour_stats(frame, exclude=frozenset()):
+    """Number of colours covering at least 0.2 % of the 320x200 picture area
+    and the largest share of one colour, leaving out the colours in `exclude`."""
     counts = {}
     area = frame[20 * 960:220 * 960]
     for i in range(0, len(area), 3):
         c = area[i:i + 3]
         counts[c] = counts.get(c, 0) + 1
     total = 64000
-    big = [v for v in counts.values() if v >= 0.002 * total]
-    return len(big), max(counts.values()) / total
+    mine = {c: v for c, v in counts.items() if c not in exclude}
+    big = [v for v in mine.values() if v >= 0.002 * total]
+    return len(big), (max(mine.values()) / total if mine else 0.0)
 
 
 def frames(raw, fps, first, step, fontpath):
@@ -245,6 +252,7 @@ def frames(raw, fps, first, step, fontpath):
         idx = first + k * step
         ms = idx * 1000 // fps
         ncol, top = colour_stats(frame)
+        pcol, ptop = colour_stats(frame, OPENING_SCENE_COLOURS)
         found = []
         for scene, cands, x, y, centre, rgb in TEXTS:
             best = None
@@ -254,7 +262,7 @@ def frames(raw, fps, first, step, fontpath):
                     best = (t, r)
             if best:
                 found.append((scene, best[0], best[1]))
-        out.append((ms, ncol, top, found))
+        out.append((ms, ncol, top, found, pcol, ptop))
     return out
 
 
@@ -289,7 +297,7 @@ def main(argv):
         bad = worst < 20
     elif cmd == 'frames':
         res = frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6])
-        for ms, ncol, top, found in res:
+        for ms, ncol, top, found, _, _ in res:
             texts = "; ".join(f"{t!r} {c:.2f}:1 ({100 * ok:.0f} % of edge pixels >= 3:1)"
                               for _, t, (share, c, ok) in found)
             if verbose:
@@ -298,18 +306,22 @@ def main(argv):
         names = ["lumbox crew", "on the floor", "zoot ramble", "foxy lady!", "scroller", "greetz", "greeting names",
                  "d15c0!", "credits words"]
         for i, name in enumerate(names):
-            cs = sorted(c for _, _, _, found in res for s, t, (_, c, _) in found
+            cs = sorted(c for _, _, _, found, _, _ in res for s, t, (_, c, _) in found
                         if TEXTS[i][0] == s and (t in TEXTS[i][1]))
             if cs:
                 print(f"text {name!r}: {len(cs)} frames, contrast median {cs[len(cs) // 2]:.2f}:1, "
                       f"lowest {cs[0]:.2f}:1")
-        opening = [(ms, ncol, top) for ms, ncol, top, _ in res if ms < float(argv[7]) * 1000] if len(argv) > 7 else []
-        if opening:
-            few = min(o[1] for o in opening)
-            big = max(o[2] for o in opening)
-            bad_frames = sum(1 for o in opening if o[1] < 4 or o[2] > 0.7)
-            print(f"opening: {len(opening)} frames, fewest colours {few}, largest share {100 * big:.1f} %, "
-                  f"{bad_frames} frames with fewer than 4 colours or one over 70 %")
+        if len(argv) > 7:
+            # The opening's frames: all colours on the screen, and the picture's
+            # own colours (without the scene's background and text colours).
+            opening = [r for r in res if r[0] < float(argv[7]) * 1000]
+            few, big = min(r[1] for r in opening), max(r[2] for r in opening)
+            pfew, pbig = min(r[4] for r in opening), max(r[5] for r in opening)
+            strict = sum(1 for r in opening if r[1] < 4 or r[2] > 0.7)
+            bad_frames = sum(1 for r in opening if r[4] < 4 or r[5] > 0.7)
+            print(f"opening: {len(opening)} frames; all colours: fewest {few}, largest share {100 * big:.1f} %, "
+                  f"{strict} frames with fewer than 4 or one over 70 %; picture colours: fewest {pfew}, "
+                  f"largest share {100 * pbig:.1f} %, {bad_frames} frames with fewer than 4 or one over 70 %")
             bad = bad_frames > 0
     else:
         print(__doc__)
