@@ -76,26 +76,37 @@ TEST(FontAsset, ThreeFramesOfReadableGlyphsWithGentleMotion)
     std::fclose(f);
     ASSERT_EQ(n, static_cast<size_t>(FONT_SIZE)) << "the font is exactly three 320x128 frames";
     for (int j = 0; j < 40; j++) {
-        int body[3] = {0, 0, 0}, shade = 0, top[3] = {99, 99, 99};
-        for (int fr = 0; fr < 3; fr++)
+        int body[3] = {0, 0, 0}, shade = 0, top[3] = {99, 99, 99}, touching = 0;
+        for (int fr = 0; fr < 3; fr++) {
+            auto at = [&](int x, int y) {
+                return img[fr * FONT_FRAME_SIZE + (j / 10) * 10240 + y * 320 + (j % 10) * 32 + x];
+            };
             for (int y = 0; y < 32; y++)
                 for (int x = 0; x < 28; x++) {
-                    uint8_t v = img[fr * FONT_FRAME_SIZE + (j / 10) * 10240 + y * 320 + (j % 10) * 32 + x];
+                    uint8_t v = at(x, y);
                     if (v == 0) {
                         body[fr]++;
                         top[fr] = std::min(top[fr], y);
-                    } else if (v != 255)
+                    } else if (v != 255) {
                         shade++;
+                        for (int dy = -1; dy <= 1; dy++)
+                            for (int dx = -1; dx <= 1; dx++)
+                                if (x + dx >= 0 && x + dx < 28 && y + dy >= 0 && y + dy < 32 && at(x + dx, y + dy) == 0)
+                                    touching++;
+                    }
                 }
+        }
         SCOPED_TRACE(j < 38 ? std::string(1, charset[j]) : "empty cell " + std::to_string(j));
         if (j >= 38) {
             EXPECT_EQ(body[0] + body[1] + body[2] + shade, 0);
             continue;
         }
-        // A bold body with shading around it; the frames move it without
-        // changing its shape much, and never by more than two pixels.
+        // A bold body; the frames move it without changing its shape much,
+        // and never by more than two pixels. No shading pixel touches the
+        // body: the scenes' shades lean toward the text colour, so shading at
+        // the body's edge would blur the letters into their background.
         EXPECT_GE(body[0], j == 37 ? 10 : 25);
-        EXPECT_GT(shade, body[0]);
+        EXPECT_EQ(touching, 0) << shade << " shading pixels";
         for (int fr = 1; fr < 3; fr++) {
             EXPECT_EQ(body[fr], body[0]);
             EXPECT_LE(std::abs(top[fr] - top[0]), 2);

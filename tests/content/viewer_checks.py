@@ -242,7 +242,7 @@ def colour_stats(frame, exclude=frozenset()):
     return len(big), (max(mine.values()) / total if mine else 0.0)
 
 
-def frames(raw, fps, first, step, fontpath):
+def frames(raw, fps, first, step, fontpath, scenes=None):
     font = open(fontpath, 'rb').read()
     data = open(raw, 'rb').read()
     size = 320 * 240 * 3
@@ -255,6 +255,8 @@ def frames(raw, fps, first, step, fontpath):
         pcol, ptop = colour_stats(frame, OPENING_SCENE_COLOURS)
         found = []
         for scene, cands, x, y, centre, rgb in TEXTS:
+            if scenes and scene not in scenes:
+                continue
             best = None
             for t in cands:
                 r = text_contrast(frame, font, t, x, y, centre, ms, rgb)
@@ -296,7 +298,8 @@ def main(argv):
         print(f"dancer: smallest delta E {worst:.1f}")
         bad = worst < 20
     elif cmd == 'frames':
-        res = frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6])
+        # The opening check looks for the opening's texts only.
+        res = frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6], {1} if len(argv) > 7 else None)
         for ms, ncol, top, found, _, _ in res:
             texts = "; ".join(f"{t!r} {c:.2f}:1 ({100 * ok:.0f} % of edge pixels >= 3:1)"
                               for _, t, (share, c, ok) in found)

@@ -25,8 +25,10 @@ python3 "$CHECKS" --check ending "$WORK/song.wav" "$end" || fail "the music stil
 
 python3 "$CHECKS" --check dancer "$ZOOT_SRC/data" || fail "dancer colours too close to the stars or the background"
 
-# The opening (music positions 0-199) at 10 frames a second.
-opening=$(awk '$1 == "position" && $2 == 2 {print $4}' "$WORK/timeline")
+# The opening (music positions 0-199) at 10 frames a second; the sound runs up
+# to two 2048-sample buffers ahead of the picture, so the title can start up to
+# 0.1 s before position 2's time.
+opening=$(awk '$1 == "position" && $2 == 2 {print $4 - 0.1}' "$WORK/timeline")
 mkdir "$WORK/frames"
 (cd "$ZOOT_SRC" && timeout -k 5 300 "$CAPTURE" -q --fps 10 --duration "$opening" --frames "$WORK/frames") \
   || fail "zoot-capture failed"
