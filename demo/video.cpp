@@ -29,10 +29,15 @@ void vscr_present(SDL_Surface *surface, const uint8_t *buf)
     }
 }
 
+uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
 uint16_t video_maprgb(uint8_t r, uint8_t g, uint8_t b)
 {
 #ifdef __EMSCRIPTEN__
-    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+    return rgb565(r, g, b);
 #else
     return static_cast<uint16_t>(SDL_MapRGB(scr->format, r, g, b));
 #endif

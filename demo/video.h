@@ -37,6 +37,9 @@ void vscr_present(SDL_Surface *surface, const uint8_t *buf);
 // RGB565 in a web build.
 uint16_t video_maprgb(uint8_t r, uint8_t g, uint8_t b);
 
+// A colour as an RGB565 value: what SDL_MapRGB gives on a 5-6-5 surface.
+uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b);
+
 // RGB565 widened to the bytes R, G, B, 255 (as a little-endian 32-bit value),
 // each channel's low bits zero, as a 24-bit screen shows the 16-bit window
 // (white is 248, 252, 248).
