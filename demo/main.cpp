@@ -2,8 +2,10 @@
 #include "demo/music_start.h"
 #include "demo/timeline.h"
 #include "demo/video.h"
+#include "platform/os.h"
 
 #include <SDL/SDL.h>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +13,36 @@
 
 // Ctrl-C and SIGTERM end the demo after the current frame. Installed before
 // SDL_Init, which then leaves them alone instead of turning them into
-// window-close events (which the loop ignores).
-static volatile std::sig_atomic_t stop_requested;
+// window-close events (which the loop ignores). Every thread the demo starts
+// blocks both signals, so the handler runs on the main thread; the flag is a
+// lock-free atomic all the same, safe to set from a handler.
+static std::atomic<bool> stop_requested;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 static void on_stop_signal(int)
 {
-    stop_requested = 1;
+    stop_requested.store(true, std::memory_order_relaxed);
+}
+
+static const char HEADLESS_HINT[] = "to run headless: SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./zoot";
+
+// A frame that comes faster than the screen can show it is never displayed:
+// present at most FRAME_RATE_MAX frames a second and sleep until the next
+// one is due. The scenes still read the clock itself, so nothing drifts.
+constexpr Uint32 FRAME_RATE_MAX = 120;
+
+static void frame_pace(Uint32 clock_start, uint32_t *frames)
+{
+    Uint32 now = SDL_GetTicks() - clock_start;
+    ++*frames;
+    Uint32 due = static_cast<Uint32>(uint64_t{*frames} * 1000 / FRAME_RATE_MAX);
+    if (due > now) {
+        SDL_Delay(due - now);
+    } else if (now - due > 1000 / FRAME_RATE_MAX) {
+        // Far behind (a slow frame, a stopped process): start the count
+        // again from here rather than rush to catch up.
+        *frames = static_cast<uint32_t>(uint64_t{now} * FRAME_RATE_MAX / 1000);
+    }
 }
 
 [[noreturn]] static void sdl_fail(const char *what)
@@ -53,12 +79,34 @@ int main(int, char **)
     // paints over the terminal or exits inside SDL_Init; say what to do instead.
     if (!have_display()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoot: no display (DISPLAY is not set); to run headless: "
-                             "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./zoot\n");
+        std::fprintf(stderr, "zoot: no display (DISPLAY is not set); %s\n", HEADLESS_HINT);
         return 1;
     }
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0)
-        sdl_fail("SDL_Init");
+    // Unless a driver was chosen, the window goes to X11 and nowhere else: an
+    // unreachable display would otherwise make SDL fall back to that console
+    // driver too.
+    const char *driver = std::getenv("SDL_VIDEODRIVER");
+    bool x11_only = !driver || !*driver;
+    if (x11_only)
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    // SDL_Init probes the sound libraries, which print noise on stderr when
+    // there is no sound card; the outcome comes through SDL_GetError. Threads
+    // it may start inherit the blocked stop signals.
+    sigset_t old_mask;
+    os_block_stopsignals(&old_mask);
+    int muted = os_mute_stderr();
+    int init = SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO);
+    os_unmute_stderr(muted);
+    os_restore_signals(&old_mask);
+    if (init < 0) {
+        if (!x11_only || SDL_WasInit(SDL_INIT_VIDEO))
+            sdl_fail("SDL_Init");
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: cannot open display %s (%s); %s\n", std::getenv("DISPLAY"),
+                     SDL_GetError(), HEADLESS_HINT);
+        SDL_Quit();
+        return 1;
+    }
     std::printf("Video init... ");
     scr = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
     if (!scr)
@@ -71,6 +119,7 @@ int main(int, char **)
     music_begin();
     std::fflush(stdout);
     Uint32 clock_start = SDL_GetTicks();
+    uint32_t frames = 0;
 
     SDL_Event event;
     for (;;) {
@@ -86,8 +135,9 @@ int main(int, char **)
         SDL_UnlockSurface(scr);
         SDL_Flip(scr);
 
-        if (quit_flag || stop_requested)
+        if (quit_flag || stop_requested.load(std::memory_order_relaxed))
             break;
+        frame_pace(clock_start, &frames);
     }
     SDL_Quit();
     return 0;

@@ -5,15 +5,14 @@
 #include "music/mix.h"
 #include "music/mzx.h"
 #include "music/sd.h"
+#include "platform/os.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
 int dsp_rate = 44100;
 SDL_AudioSpec dsp_spec;
@@ -46,21 +45,16 @@ static void install_device(void (*shutdown)())
 // print to stderr while probing (ALSA's lines when there is no sound card, the
 // disk writer's banner), whereas the outcome is reported through the result
 // and SDL_GetError. Runs at start-up, before any other thread writes there.
+// The stop signals are blocked meanwhile, so that SDL's audio thread starts
+// with them blocked and they keep reaching the main thread.
 static int open_quietly()
 {
-    std::fflush(stderr);
-    int saved = dup(STDERR_FILENO);
-    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    bool redirected = saved >= 0 && null_fd >= 0 && dup2(null_fd, STDERR_FILENO) >= 0;
-    if (null_fd >= 0)
-        close(null_fd);
+    sigset_t old;
+    os_block_stopsignals(&old);
+    int muted = os_mute_stderr();
     int result = SDL_OpenAudio(&dsp_spec, nullptr);
-    if (redirected) {
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-    }
-    if (saved >= 0)
-        close(saved);
+    os_unmute_stderr(muted);
+    os_restore_signals(&old);
     return result;
 }
 
@@ -137,8 +131,13 @@ void sd_silent_pause(int pause_on)
         return;
     silent_running.store(true);
     // Everything set up before this point is visible to the thread, since
-    // starting a thread orders it after the caller's earlier writes.
+    // starting a thread orders it after the caller's earlier writes. The
+    // thread inherits a mask that blocks the stop signals: they must reach
+    // the main thread, whose handler sets the stop flag.
+    sigset_t old;
+    os_block_stopsignals(&old);
     silent_thread = std::thread(silent_loop, dsp_rate);
+    os_restore_signals(&old);
     static bool at_exit_registered;
     if (!at_exit_registered) {
         at_exit_registered = true;

@@ -1,5 +1,6 @@
 # The asset recipe regenerates every picture, drawing and the font of data/
-# byte for byte (skipped, status 77, when its sources cannot be had).
+# byte for byte (skipped, status 77, only when the npm registry cannot be
+# reached and the package is not cached).
 . "$(dirname "$0")/lib.bash"
 files="ankels.cgm fiske1.cgm fiske2.cgm strutter.cgm strutterblk.cgm bottles.cgm stompi.cgm slappy.cgm
        stara.cgm stara2.cgm afrogirl.txt stomper.txt fontti.raw"
@@ -7,7 +8,7 @@ tools=
 [ -x "$ZOOT_BUILD/tools/svg2cgm/svg2cgm" ] && [ -x "$ZOOT_BUILD/tools/ttf2font/ttf2font" ] && tools=$ZOOT_BUILD
 rc=0
 ZOOT_TOOLS_DIR=$tools timeout -k 5 800 bash "$ZOOT_SRC/scripts/make-assets" "$WORK/data" || rc=$?
-[ "$rc" -eq 77 ] && { echo "skipped: the recipe's sources are not available"; exit 77; }
+[ "$rc" -eq 77 ] && { echo "skipped: the npm registry cannot be reached (see above)"; exit 77; }
 [ "$rc" -eq 0 ] || fail "make-assets exited with status $rc"
 for f in $files; do
   cmp "$ZOOT_SRC/data/$f" "$WORK/data/$f" || fail "data/$f differs from what the recipe makes"
