@@ -50,3 +50,20 @@ int32_t pace_position_at(int64_t sample)
         tick = pace_ticks - PACE_KEEP;
     return pace_ticks_pos[tick % PACE_KEEP];
 }
+
+int64_t pace_position_since(int64_t sample)
+{
+    if (sample < 0 || pace_ticks == 0 || mzx_rate < 1)
+        return sample;
+    int64_t span = MZX_OUTRATE / mzx_rate;
+    int64_t tick = sample / span;
+    if (tick >= pace_ticks)
+        return sample;
+    int64_t oldest = pace_ticks > PACE_KEEP ? pace_ticks - PACE_KEEP : 0;
+    if (tick < oldest)
+        return sample;
+    int32_t pos = pace_ticks_pos[tick % PACE_KEEP];
+    while (tick > oldest && pace_ticks_pos[(tick - 1) % PACE_KEEP] == pos)
+        tick--;
+    return tick * span;
+}

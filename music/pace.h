@@ -33,3 +33,8 @@ void pace_fill_to(int64_t sample);
 // oldest kept tick's position.
 constexpr int PACE_KEEP = 1024;
 int32_t pace_position_at(int64_t sample);
+
+// The first sample of the run of ticks, up to the one that plays `sample`,
+// that all hold the same position: where the row being heard began to be
+// heard (within the kept ticks). `sample` itself when no tick covers it.
+int64_t pace_position_since(int64_t sample);

@@ -32,18 +32,22 @@ static web_state state = WEB_IDLE;
 static Uint32 clock_start;
 static int64_t frames;
 static bool started_once;
+static int32_t shown_pos; // the position of the latest frame
 
 // The sample being heard now, counted from the first sample mixed; negative
 // before the first buffer plays.
 EM_JS(double, page_heard, (), { return Module.zootPage.heard(); });
 // Lets the page top up its sound queue (it calls web_mix or web_fill_to).
 EM_JS(void, page_pump, (), { Module.zootPage.pump(); });
-EM_JS(void, page_report, (int st, int position, double nframes, double samples, int ms, double work_ms),
-      { Module.zootPage.report(st, position, nframes, samples, ms, work_ms); });
+// late_ms: for a frame that shows a new position, how long that position had
+// been heard when the frame was drawn; -1 otherwise.
+EM_JS(void, page_report, (int st, int position, double nframes, double samples, int ms, double work_ms, double late_ms),
+      { Module.zootPage.report(st, position, nframes, samples, ms, work_ms, late_ms); });
 
-static void report(int32_t ms, double work_ms)
+static void report(int32_t ms, double work_ms, double late_ms = -1)
 {
-    page_report(state, mzx_position(), static_cast<double>(frames), static_cast<double>(pace_mixed), ms, work_ms);
+    page_report(state, mzx_position(), static_cast<double>(frames), static_cast<double>(pace_mixed), ms, work_ms,
+                late_ms);
 }
 
 extern "C" {
@@ -102,7 +106,8 @@ static void web_frame()
     // of it: single-threaded, nothing publishes a position between here and
     // the timeline's read.
     auto heard = static_cast<int64_t>(std::floor(page_heard()));
-    mzx_setposition(pace_position_at(heard));
+    int32_t pos = pace_position_at(heard);
+    mzx_setposition(pos);
     if (state == WEB_STARTING) {
         if (!music_started()) {
             report(0, emscripten_get_now() - t0);
@@ -112,6 +117,10 @@ static void web_frame()
         clock_start = SDL_GetTicks();
         state = WEB_PLAYING;
     }
+    double late_ms = -1;
+    if (frames == 0 || pos != shown_pos)
+        late_ms = static_cast<double>(heard - pace_position_since(heard)) * 1000.0 / MZX_OUTRATE;
+    shown_pos = pos;
     quit_flag = 0;
     auto ms = static_cast<int32_t>(SDL_GetTicks() - clock_start);
     frame_step(ms);
@@ -123,7 +132,7 @@ static void web_frame()
     frames++;
     if (quit_flag)
         state = WEB_ENDED;
-    report(ms, emscripten_get_now() - t0);
+    report(ms, emscripten_get_now() - t0, late_ms);
 }
 
 int main()

@@ -225,6 +225,8 @@ TEST(Pace, PositionOfTheSampleBeingHeard)
     };
     for (const auto &c : cases)
         EXPECT_EQ(pace_position_at(c.sample), c.pos) << "sample " << c.sample;
+    EXPECT_EQ(pace_position_since(938 * 5 + 100), 938 * 5) << "row 5 is heard from its tick on";
+    EXPECT_EQ(pace_position_since(500000), 500000) << "not mixed yet";
 
     pace_fill_to(40 * PACE_BUFFER + 1);
     EXPECT_EQ(pace_mixed, 41 * PACE_BUFFER) << "whole buffers, up to the sample asked for";

@@ -12,8 +12,10 @@
   const BUFFER = 2048;  // samples per buffer pulled from the engine
   const params = new URLSearchParams(location.search);
   // How far ahead of the sound being played the queue is kept topped up, in
-  // seconds (?lead=0.2 to try another).
-  const LEAD = Math.min(2, Math.max(0.02, Number(params.get('lead')) || 0.1));
+  // seconds (?lead=0.1 to try another). The scenes follow the sound heard, so
+  // a longer queue costs no sync, only a little start-up; it has to ride out
+  // the page's slowest moments, when nothing refills it.
+  const LEAD = Math.min(2, Math.max(0.02, Number(params.get('lead')) || 0.25));
   const STATES = ['waiting', 'waiting', 'playing', 'ended', 'failed'];
 
   const $ = id => document.getElementById(id);
@@ -31,6 +33,7 @@
     work: { n: 0, sum: 0, max: 0 },      // engine time per drawn frame, ms
     interval: { n: 0, sum: 0, max: 0 }, // time between drawn frames, ms
     ahead: { n: 0, sum: 0, max: 0 },     // mixed sound ahead of the heard sound, ms
+    late: { n: 0, sum: 0, max: 0 },      // a new position on screen after it began to be heard, ms
     latency: null,      // the audio context's own base and output latency, s
   };
 
@@ -138,7 +141,7 @@
         }
       }
     },
-    report(st, position, frames, samples, ms, work) {
+    report(st, position, frames, samples, ms, work, late) {
       const was = zoot.state;
       if (zoot.state === 'failed') return;
       zoot.state = STATES[st];
@@ -153,6 +156,7 @@
         if (frames === 1) zoot.timing.firstFrame = now - zoot.timing.click;
         const heard = page.heard();
         if (heard >= 0) stat(zoot.ahead, (samples - heard) * 1000 / RATE);
+        if (late >= 0) stat(zoot.late, late);
       }
       zoot.frames = frames;
       if (zoot.state === 'ended' && was !== 'ended') running = false;
@@ -177,6 +181,7 @@
     sound.mixed = 0;
     zoot.frames = 0;
     zoot.trace = [];
+    for (const s of [zoot.work, zoot.interval, zoot.ahead, zoot.late]) { s.n = 0; s.sum = 0; s.max = 0; }
     zoot.dropouts = 0;
     running = true;
     sound.silentStart = performance.now();
