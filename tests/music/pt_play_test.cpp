@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
 
 using namespace ptkit;
 
@@ -99,6 +102,51 @@ TEST(PtTables, PeriodTable)
         EXPECT_EQ(pt_periodtable[0][i], row0[i]) << i;
     EXPECT_EQ(lo, PT_PERIOD_MIN);
     EXPECT_EQ(hi, PT_PERIOD_MAX);
+}
+
+// The three middle octaves against ProTracker's own table, as Debian's
+// pt2-clone (a ProTracker 2 clone) carries it in its binary: 16 finetune rows
+// of 36 periods, each ended by a 0. The outer octaves are the middle ones
+// times 4 and 2, and halved and quartered (rounded down), but for one top
+// note stored rounded up.
+TEST(PtTables, PeriodTableMatchesProTracker)
+{
+    const char *peer = "/usr/bin/protracker";
+    std::FILE *f = std::fopen(peer, "rb");
+    ASSERT_NE(f, nullptr) << peer << " missing: install Debian's pt2-clone (bash scripts/setup test)";
+    std::vector<uint8_t> bin;
+    uint8_t chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bin.insert(bin.end(), chunk, chunk + n);
+    std::fclose(f);
+    auto at = [&](size_t i) { return static_cast<int>(bin[2 * i] | bin[2 * i + 1] << 8); };
+    // Find row 0 (856 ... 113, then 0) as little-endian 16-bit words.
+    const int start[4] = {856, 808, 762, 720};
+    size_t base = SIZE_MAX;
+    for (size_t i = 0; i + 16 * 37 <= bin.size() / 2 && base == SIZE_MAX; i++)
+        if (at(i) == start[0] && at(i + 1) == start[1] && at(i + 2) == start[2] && at(i + 3) == start[3] &&
+            at(i + 35) == 113 && at(i + 36) == 0)
+            base = i;
+    ASSERT_NE(base, SIZE_MAX) << "no ProTracker period table found in " << peer;
+    for (int row = 0; row < 16; row++) {
+        int pt[36];
+        for (int i = 0; i < 36; i++)
+            pt[i] = at(base + row * 37 + i);
+        ASSERT_EQ(at(base + row * 37 + 36), 0) << "row " << row;
+        const uint16_t *r = pt_periodtable[row];
+        for (int i = 0; i < 36; i++)
+            EXPECT_EQ(r[24 + i], pt[i]) << "row " << row << ", entry " << 24 + i;
+        for (int i = 0; i < 12; i++) {
+            EXPECT_EQ(r[i], 4 * pt[i]) << "row " << row << ", entry " << i;
+            EXPECT_EQ(r[12 + i], 2 * pt[i]) << "row " << row << ", entry " << 12 + i;
+            EXPECT_EQ(r[60 + i], pt[24 + i] / 2) << "row " << row << ", entry " << 60 + i;
+            if (row == 9 && i == 11)
+                EXPECT_EQ(r[83], 30); // 119 / 4, rounded up
+            else
+                EXPECT_EQ(r[72 + i], pt[24 + i] / 4) << "row " << row << ", entry " << 72 + i;
+        }
+        EXPECT_EQ(r[84], r[83]) << "row " << row;
+    }
 }
 
 TEST(PtTables, Waveforms)

@@ -342,6 +342,8 @@ TEST(CgmLoad, RejectedFiles)
         {"BEGMF x; colrtable 0 1 1 1; polygon (a,1);", "number expected in polygon"},
         {"BEGMF x; colrtable 0 1 1 1; line " + points500 + ";", nullptr},
         {"BEGMF x; colrtable 0 1 1 1; line " + points501 + ";", "more than 500 points in one line element"},
+        {"BEGMF x; colrtable 0 1 1 1; polygon " + points500 + ";", nullptr},
+        {"BEGMF x; colrtable 0 1 1 1; polygon " + points501 + ";", "more than 500 points in one polygon element"},
         {"BEGMF x; colrtable 0 1 1 1; rect (1,2);", "rect needs two corner points"},
     };
     for (const auto &c : cases) {
@@ -355,6 +357,29 @@ TEST(CgmLoad, RejectedFiles)
         ASSERT_NE(cgm_errorstr, nullptr) << what;
         EXPECT_NE(std::string(cgm_errorstr).find(c.reason), std::string::npos)
             << what << ": got \"" << cgm_errorstr << "\"";
+    }
+}
+
+// The fuzzer's inputs at the format's limits really reach them: each is
+// refused for the limit it is named after (a file the reader took apart
+// differently would pass the replay without ever testing the limit).
+TEST(CgmLoad, LimitInputsReachTheirLimits)
+{
+    const struct {
+        const char *file, *reason;
+    } cases[] = {
+        {"too_many_points.cgm", "line 2: more than 500 points in one polygon element"},
+        {"long_argument.cgm", "token longer than 103 characters"},
+        {"colours_199.cgm", "line 103: more than 199 picture colours"},
+        {"colours_table100.cgm", "first colrtable has more than 99 colours"},
+    };
+    for (const auto &c : cases) {
+        std::string path = ZOOT_SOURCE_DIR "/tests/fuzz/cgm_load_fuzz/" + std::string(c.file);
+        Pic pic(cgm_load(path.c_str()));
+        EXPECT_FALSE(pic) << c.file;
+        ASSERT_NE(cgm_errorstr, nullptr) << c.file;
+        EXPECT_NE(std::string(cgm_errorstr).find(c.reason), std::string::npos)
+            << c.file << ": got \"" << cgm_errorstr << "\"";
     }
 }
 
