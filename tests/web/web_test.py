@@ -167,7 +167,10 @@ def main_page(site, replay, screenshot):
         check('the demo ends by itself at position 2500',
               wait_for(b, 'zoot.state === "ended"', 300, step=1), b.js(STATUS))
         st = b.js(STATUS)
-        check('the last frame was drawn at position 2500', st[1] == 2500, st)
+        # The song's last position breaks on its first row, so the player
+        # may already show row 63 of it on the tick after row 0: any row of
+        # song position 25 is the end.
+        check('the last frame was drawn in song position 25', 2500 <= st[1] <= 2563, st)
         check('the end screen shows "play again"', visible(b, 'end') and visible(b, 'again') and
               'play again' in b.driver.find_element(By.ID, 'again').text)
         # Drop-outs depend on the machine's load (and this test stalls the page
