@@ -22,8 +22,8 @@ std::vector<int16_t> capture_audio;
 // a greeting with "greetz" on, the dancer's "d15c0!" break, the fish rings
 // before the mosaic, the credits' second picture, the closing picture grown.
 const capture_scene capture_scenes[CAPTURE_SCENES] = {
-    {"opening", 160},    {"title rings", 220}, {"drawing", 520}, {"scroller", 824},   {"fish stars", 1000},
-    {"greetings", 1304}, {"dancer", 1608},     {"fish rings", 1920}, {"credits", 2250}, {"closing", 2440},
+    {"opening"}, {"title rings"}, {"drawing"},    {"scroller"}, {"fish stars"},
+    {"greetings"}, {"dancer"},    {"fish rings"}, {"credits"},  {"closing"},
 };
 
 int capture_open(int fps, std::string &why)

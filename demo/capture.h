@@ -16,12 +16,10 @@
 constexpr int CAPTURE_BUFFER = 2048; // the most samples rendered in one call, as the SDL device asks for them
 
 // The timeline's ten scenes in playing order (their windows start at
-// scene_first), each with a name and the position at which the scene shows
-// itself best, for contact sheets and measurements.
+// scene_first), each with a name, for contact sheets and measurements.
 constexpr int CAPTURE_SCENES = TIMELINE_SCENES;
 struct capture_scene {
     const char *name;
-    int32_t showcase;
 };
 extern const capture_scene capture_scenes[CAPTURE_SCENES];
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 // Ctrl-C and SIGTERM end the demo after the current frame. Installed before
 // SDL_Init, which then leaves them alone instead of turning them into
@@ -71,7 +72,12 @@ int main(int, char **)
     // any window opens.
     if (timeline_errorstr) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
+        // A missing data/ folder usually means the demo was started elsewhere.
+        std::error_code ec;
+        bool no_data = !std::filesystem::is_directory("data", ec);
+        std::fprintf(stderr, "zoot: %s%s\n", timeline_errorstr,
+                     no_data ? " (the demo reads data/ from the working directory: run it from the repository root)"
+                             : "");
         return 1;
     }
 

@@ -5,9 +5,9 @@
 
 #include "music/mzx.h"
 #include "music/pt.h"
+#include "platform/os.h"
 
 #include <SDL/SDL.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +21,8 @@ static constexpr size_t MUSIC_MAX = 16u << 20;
 static constexpr Uint32 START_TIMEOUT_MS = 8000;
 
 // Holds the module for the whole run: the patterns are decoded in place and
-// the mixer plays the samples straight from it. Never freed.
+// the mixer plays the samples straight from it. Freed only when the loader
+// refuses it or another module is taken in its place.
 static uint8_t *music_buf;
 
 [[noreturn]] static void music_fail(const std::string &why)
@@ -32,44 +33,16 @@ static uint8_t *music_buf;
     std::exit(1);
 }
 
-// Reads the whole file at `path` into a buffer that is never freed (the
-// player decodes the patterns in place and the mixer plays the samples from
-// it). Returns the buffer, or null with the reason in `why` ("cannot open:
-// No such file or directory", "file too large: more than 16 MiB", ...).
+// Reads the whole file at `path`. Returns the buffer, or null with the reason
+// in `why` ("cannot open: No such file or directory", "file too large: more
+// than 16 MiB", ...).
 static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 {
-    FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        why = std::string("cannot open: ") + std::strerror(errno);
-        return nullptr;
-    }
-    size_t cap = 1u << 20, len = 0;
-    auto *buf = static_cast<uint8_t *>(std::malloc(cap));
-    for (;;) {
-        if (!buf) {
-            std::fclose(f);
-            why = "out of memory";
-            return nullptr;
-        }
-        len += std::fread(buf + len, 1, cap - len, f);
-        if (len < cap || cap > MUSIC_MAX)
-            break;
-        cap *= 2;
-        auto *grown = static_cast<uint8_t *>(std::realloc(buf, cap));
-        if (!grown)
-            std::free(buf);
-        buf = grown;
-    }
-    if (std::ferror(f)) {
-        why = std::string("cannot read: ") + std::strerror(errno);
-        std::fclose(f);
-        std::free(buf);
-        return nullptr;
-    }
-    std::fclose(f);
-    if (len > MUSIC_MAX) {
-        why = "file too large: more than 16 MiB";
-        std::free(buf);
+    char reason[160];
+    size_t len = 0;
+    uint8_t *buf = os_readfile(path, MUSIC_MAX, &len, reason, sizeof reason);
+    if (!buf) {
+        why = reason;
         return nullptr;
     }
     *length = static_cast<uint32_t>(len);
@@ -79,12 +52,18 @@ static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 // Reads the module and hands it to the front end (opened beforehand).
 static bool music_take(const char *path, std::string &why)
 {
+    // A module taken before is given back: the device set-up before this
+    // call has reset the mixer, so nothing plays from it any more.
+    std::free(music_buf);
     uint32_t length = 0;
     music_buf = music_read(path, &length, why);
     if (!music_buf)
         return false;
     if (!mzx_get(music_buf, length)) {
         why = std::string("not a playable module: ") + (pt_errorstr ? pt_errorstr : "rejected");
+        // Nothing plays from a refused module: its buffer goes.
+        std::free(music_buf);
+        music_buf = nullptr;
         return false;
     }
     return true;
@@ -101,41 +80,58 @@ int music_open_offline(const char *path, std::string &why)
     return 1;
 }
 
-void music_begin()
+// The wait for the first row: the position seen last and since when.
+static int32_t wait_last;
+static Uint32 wait_since;
+
+void music_launch(music_output output)
 {
     std::printf("Music init... ");
     std::fflush(stdout);
-    // No audio device: the music still drives the scenes, in silence.
-    bool silent = !mzx_init();
+    // No audio device: the music still drives the scenes, in silence. A
+    // caller that pulls the buffers itself needs no device at all.
+    bool pulled = output == MUSIC_PULLED;
+    bool silent = pulled || !mzx_init();
     if (silent)
         mzx_init_silent();
     std::string why;
     if (!music_take(MUSIC_FILE, why))
         music_fail(why);
     std::puts("done.");
-    if (silent) {
+    if (silent && !pulled) {
         std::fflush(stdout);
         std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", SDL_GetError());
     }
+    mzx_carry = 0; // a start over begins with a whole tick, as the first start does
     mzx_start(MUSIC_TICKRATE);
+    wait_last = mzx_position();
+    wait_since = SDL_GetTicks();
+}
 
-    // Busy-wait for the first row: the position reads -37 (far above 100 as
-    // an unsigned number) until the audio thread has played the first tick.
-    int32_t last = mzx_position();
-    Uint32 since = SDL_GetTicks();
-    for (;;) {
-        int32_t pos = mzx_position();
-        if (static_cast<uint32_t>(pos) <= 100)
-            break;
-        Uint32 now = SDL_GetTicks();
-        if (pos != last) {
-            last = pos;
-            since = now;
-        } else if (now - since > START_TIMEOUT_MS) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n",
-                         static_cast<int>(pos), START_TIMEOUT_MS / 1000);
-            std::exit(1);
-        }
+bool music_started()
+{
+    // The position reads -37 (far above 100 as an unsigned number) until the
+    // first tick has played.
+    int32_t pos = mzx_position();
+    if (static_cast<uint32_t>(pos) <= 100)
+        return true;
+    Uint32 now = SDL_GetTicks();
+    if (pos != wait_last) {
+        wait_last = pos;
+        wait_since = now;
+    } else if (now - wait_since > START_TIMEOUT_MS) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n",
+                     static_cast<int>(pos), START_TIMEOUT_MS / 1000);
+        std::exit(1);
+    }
+    return false;
+}
+
+void music_begin()
+{
+    music_launch(MUSIC_DEVICE);
+    // Busy-wait for the first row, without sleeping.
+    while (!music_started()) {
     }
 }

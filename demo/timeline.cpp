@@ -74,7 +74,10 @@ void timeline_init()
     staraz_init();
     if (star_errorfile)
         note_failure(star_errorfile, star_errorstr);
-    writeri_init("data/fontti.raw");
+    // Without its pictures the demo stops before it draws a text, so a
+    // warning about the font would only hide the real error.
+    if (!timeline_errorstr)
+        writeri_init("data/fontti.raw");
     rings_init();
     mosaic_init(32);
     std::memset(vscr, 127, VSCR_SIZE);

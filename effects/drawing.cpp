@@ -1,11 +1,12 @@
 // Line drawings: strokes read from a text file and drawn segment by segment.
 #include "effects/drawing.h"
+#include "platform/os.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -72,11 +73,9 @@ static int read_num(num_reader &r, int32_t &out)
     return NUM_OK;
 }
 
-drawing_rec *drawing_load_mem(const char *data, size_t size)
+// Reads the strokes into rec; null (rec freed, reason set) when malformed.
+static drawing_rec *read_strokes(drawing_rec *rec, const char *data, size_t size)
 {
-    auto *rec = static_cast<drawing_rec *>(std::calloc(1, sizeof(drawing_rec)));
-    if (!rec)
-        return fail(nullptr, "out of memory");
     num_reader r{data, data + size, 1};
     std::vector<int16_t> pts;
     for (;;) {
@@ -130,28 +129,29 @@ drawing_rec *drawing_load_mem(const char *data, size_t size)
     return rec;
 }
 
+drawing_rec *drawing_load_mem(const char *data, size_t size)
+{
+    auto *rec = static_cast<drawing_rec *>(std::calloc(1, sizeof(drawing_rec)));
+    if (!rec)
+        return fail(nullptr, "out of memory");
+    try {
+        return read_strokes(rec, data, size);
+    } catch (const std::bad_alloc &) {
+        return fail(rec, "out of memory");
+    }
+}
+
 drawing_rec *drawing_load(const char *path)
 {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        std::snprintf(drawing_msg, sizeof drawing_msg, "cannot open: %s", std::strerror(errno));
+    size_t length = 0;
+    auto *text = os_readfile(path, DRAWING_MAX_FILE, &length, drawing_msg, sizeof drawing_msg);
+    if (!text) {
         drawing_errorstr = drawing_msg;
         return nullptr;
     }
-    std::vector<char> text;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.insert(text.end(), chunk, chunk + got);
-    const bool bad = std::ferror(f);
-    const int err = errno;
-    std::fclose(f);
-    if (bad) {
-        std::snprintf(drawing_msg, sizeof drawing_msg, "cannot read: %s", std::strerror(err));
-        drawing_errorstr = drawing_msg;
-        return nullptr;
-    }
-    return drawing_load_mem(text.data(), text.size());
+    drawing_rec *rec = drawing_load_mem(reinterpret_cast<const char *>(text), length);
+    std::free(text);
+    return rec;
 }
 
 void drawing(uint8_t *buffer, const drawing_rec *rec, int first, int last, int colour)

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 constexpr int DRAWING_MAX_STROKES = 1000;
+// Longest drawing file read, far above any real one: a longer or endless file
+// is refused.
+constexpr size_t DRAWING_MAX_FILE = 4u << 20;
 
 // A loaded drawing. Stroke k has npoints[k] points in points[k] as (x, y)
 // pairs of quarter-pixel coordinates (2 * npoints[k] values).
@@ -19,7 +22,8 @@ extern const char *drawing_errorstr;
 
 // Reads a drawing file: point counts, each followed by that many x y pairs in
 // eighth pixels, and -1 after the last stroke. Returns null, with the reason
-// in drawing_errorstr, if the file cannot be opened or is malformed.
+// in drawing_errorstr, if the file cannot be opened or read, is longer than
+// DRAWING_MAX_FILE, or is malformed.
 drawing_rec *drawing_load(const char *path);
 
 // The same from size bytes in memory.

@@ -33,8 +33,17 @@ using xform_fn = void (*)(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
 // and the picture's half side in pixels.
 extern int32_t px, py, skale;
 
+// Maps a file colour index 0..99 to a picture colour index. Never cleared: an
+// index a file does not define keeps what an earlier load left there.
+constexpr int CGM_FILE_COLOURS = 100;
+extern int32_t cgm_colmap[CGM_FILE_COLOURS];
+
 // Why the last cgm_load returned null (a file that breaks a limit of the format).
 extern const char *cgm_errorstr;
+
+// Longest picture file read, far above any real one: a longer or endless
+// file is refused.
+constexpr size_t CGM_MAX_FILE = 4u << 20;
 
 // Called by the reader after each primitive it makes, when set, with the
 // line of the file where the element's keyword stands; the tools use it to
@@ -42,7 +51,8 @@ extern const char *cgm_errorstr;
 extern void (*cgm_primhook)(const cgm_prim *prim, int32_t line);
 
 // Reads a picture file; null (with cgm_errorstr set) when the file cannot be
-// opened, does not start with BEGMF, or breaks a limit of the format.
+// opened or read, is longer than CGM_MAX_FILE, does not start with BEGMF, or
+// breaks a limit of the format.
 cgm_pic *cgm_load(const char *path);
 // The same reader over `size` bytes in memory (fuzzing, tools).
 cgm_pic *cgm_loadmem(const uint8_t *data, size_t size);

@@ -2,26 +2,23 @@
 // normalisation of a picture into a cgm_pic.
 #include "common/fixed.h"
 #include "vector/cgm.h"
+#include "platform/os.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 const char *cgm_errorstr;
 
 // Limits of the format, which picture files must respect.
 constexpr int TOKEN_SIZE = 104; // 103 characters and the terminating zero
 constexpr int MAX_POINTS = 500;
-constexpr int FILE_COLOURS = 100; // file colour indices 0..99
+constexpr int FILE_COLOURS = CGM_FILE_COLOURS; // file colour indices 0..99
 constexpr int MAX_COLOUR = 199;   // highest picture colour index
 
-// File colour index -> picture colour index. Never cleared: an index that a
-// file does not define keeps the mapping an earlier load left.
-static int32_t cgm_colmap[FILE_COLOURS];
+int32_t cgm_colmap[CGM_FILE_COLOURS];
 // Scratch point list of the element being read; triangulation reorders it.
 static int32_t cgm_points[MAX_POINTS * 2];
 
@@ -541,22 +538,13 @@ cgm_pic *cgm_loadmem(const uint8_t *data, size_t size)
 cgm_pic *cgm_load(const char *path)
 {
     cgm_errorstr = nullptr;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        std::snprintf(errbuf, sizeof errbuf, "cannot open: %s", std::strerror(errno));
+    size_t length = 0;
+    unsigned char *data = os_readfile(path, CGM_MAX_FILE, &length, errbuf, sizeof errbuf);
+    if (!data) {
         cgm_errorstr = errbuf;
         return nullptr;
     }
-    std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.insert(data.end(), chunk, chunk + got);
-    bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-        cgm_errorstr = "cannot read the file";
-        return nullptr;
-    }
-    return cgm_loadmem(data.data(), data.size());
+    cgm_pic *pic = cgm_loadmem(data, length);
+    std::free(data);
+    return pic;
 }

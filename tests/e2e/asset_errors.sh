@@ -22,6 +22,16 @@ cases=(
   "data/stomper.txt|mkdir -p data/x && rm data/stomper.txt && mv data/x data/stomper.txt|zoot: data/stomper.txt: cannot read: Is a directory"
   "data/afrogirl.txt|printf '3 0 0 8 8\n' >data/afrogirl.txt|zoot: data/afrogirl.txt: the file ends inside stroke 1"
   "data/stara2.cgm|rm data/stara2.cgm|zoot: data/stara2.cgm: cannot open: No such file or directory"
+  "data/ankels.cgm|rm data/ankels.cgm && mkdir data/ankels.cgm|zoot: data/ankels.cgm: cannot read: Is a directory"
+  # Endless or oversized files are refused at the readers' size limits.
+  "data/ankels.cgm|ln -sf /dev/zero data/ankels.cgm|zoot: data/ankels.cgm: file too large: more than 4 MiB"
+  "data/stomper.txt|ln -sf /dev/zero data/stomper.txt|zoot: data/stomper.txt: file too large: more than 4 MiB"
+  "data/bottles.cgm|truncate -s 4194305 data/bottles.cgm|zoot: data/bottles.cgm: file too large: more than 4 MiB"
+  "data/afrogirl.txt|truncate -s 4194305 data/afrogirl.txt|zoot: data/afrogirl.txt: file too large: more than 4 MiB"
+  # No data/ at all (started from another folder), or a file in its place:
+  # the real error alone, with the hint where data/ is looked for.
+  "data/|rm -rf data|zoot: data/stomper.txt: cannot open: No such file or directory (the demo reads data/ from the working directory: run it from the repository root)"
+  "data/|rm -rf data && touch data|zoot: data/stomper.txt: cannot open: Not a directory (the demo reads data/ from the working directory: run it from the repository root)"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file how want <<<"$c"

@@ -28,6 +28,22 @@ rmdir "$MOD"
 head -c 3000 /dev/zero >"$MOD"
 expect_refusal "not a playable module: pt_takemod error: unknown module type!" "no signature"
 
+# Modules too short to hold the header: refused, and (under the sanitizers)
+# with no leak report after the line, from the demo and from mod2wav alike.
+MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
+: >"$WORK/empty.mod"
+head -c 1083 "$ZOOT_SRC/data/bigtune.mod" >"$WORK/cut.mod"
+for short in empty cut; do
+  cp "$WORK/$short.mod" "$MOD"
+  expect_refusal "not a playable module: pt_takemod error: module too short!" "$short module"
+  if [ -x "$MOD2WAV" ]; then
+    rc=0
+    "$MOD2WAV" "$WORK/$short.mod" "$WORK/out.wav" >/dev/null 2>"$WORK/stderr" || rc=$?
+    [ "$rc" -eq 1 ] && [ "$(wc -l <"$WORK/stderr")" -eq 1 ] \
+      || { cat "$WORK/stderr"; fail "mod2wav, $short module: status $rc, expected 1 and one line"; }
+  fi
+done
+
 truncate -s 17M "$MOD"
 expect_refusal "file too large" "oversized file"
 

@@ -1,7 +1,9 @@
-// Fuzz target: loading a font image from memory and drawing a text with it.
-// The input is a 14-byte header (x, y, time as 32-bit little-endian values,
-// centre, colour), a length byte and that many text bytes; the rest is the font.
+// Fuzz target: loading a font file as the demo loads it and drawing a text
+// with it. The input is a 14-byte header (x, y, time as 32-bit little-endian
+// values, centre, colour), a length byte and that many text bytes; the rest is
+// the font file (a whole one is 122,880 bytes).
 #include "effects/writeri.h"
+#include "fuzz_file.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         len = size - 15;
     const std::string text(reinterpret_cast<const char *>(data + 15), len); // may hold NULs
     const uint8_t *font = data + 15 + len;
-    writeri_init_mem(font, size - 15 - len, "fuzz input");
+    writeri_init(fuzz_file(font, size - 15 - len));
     writeri(fuzz_buf, x, y, text.c_str(), centre, time, colour);
     return 0;
 }

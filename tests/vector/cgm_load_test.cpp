@@ -370,6 +370,8 @@ TEST(CgmLoad, LimitInputsReachTheirLimits)
     } cases[] = {
         {"too_many_points.cgm", "line 2: more than 500 points in one polygon element"},
         {"long_argument.cgm", "token longer than 103 characters"},
+        {"colours_199.cgm", "line 103: more than 199 picture colours"},
+        {"colours_table100.cgm", "first colrtable has more than 99 colours"},
     };
     for (const auto &c : cases) {
         std::string path = ZOOT_SOURCE_DIR "/tests/fuzz/cgm_load_fuzz/" + std::string(c.file);

@@ -37,8 +37,9 @@ static const char usage_text[] =
     "                      (16-bit mono, 44100 Hz)\n"
     "  --video FILE        video with sound through ffmpeg (H.264 and AAC; FILE ends\n"
     "                      in .mp4, .mkv or .mov); needs Debian's ffmpeg package\n"
-    "  --sheet FILE        contact sheet PNG: one frame of each of the ten scenes,\n"
-    "                      labelled with the scene's name, music position and time\n"
+    "  --sheet FILE        contact sheet PNG: one frame of each of the ten scenes\n"
+    "                      (its most colourful, least empty one), labelled with the\n"
+    "                      scene's name, music position and time\n"
     "  --frame WHEN:FILE   the frame shown at WHEN as a PNG; WHEN is a time in\n"
     "                      seconds (12.5) or @POS for the first frame drawn at music\n"
     "                      position POS or later (@1600); may be given many times\n"
@@ -256,18 +257,14 @@ int main(int argc, char **argv)
         for (auto &s : shots)
             out = out || due(s);
         int scene = sheet.empty() ? -1 : timeline_scene(pos);
-        bool tile = scene >= 0 && !tiles[scene].at_showcase &&
-                    (!tiles[scene].taken || pos >= capture_scenes[scene].showcase);
+        // The scenes play in order: once one runs, the ones before it are over.
+        for (int s = 0; s < scene; s++)
+            tiles[s].done = true;
+        bool tile = scene >= 0 && !tiles[scene].done;
         if (out || tile)
             capture_rgb(rgb.data());
-        if (tile) {
-            sheet_tile &t = tiles[scene];
-            t.taken = true;
-            t.at_showcase = pos >= capture_scenes[scene].showcase;
-            t.pos = pos;
-            t.ms = ms;
-            t.rgb.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);
-        }
+        if (tile)
+            sheet_offer(tiles[scene], rgb.data() + SCREEN_TOP * SCREEN_W * 3, pos, ms);
         const auto &pixels = out ? scaled() : rgb; // enlarged once for all the outputs
         for (auto &s : shots)
             if (due(s)) {
@@ -303,7 +300,7 @@ int main(int argc, char **argv)
                 all = all && s.done;
             if (!sheet.empty())
                 for (auto &t : tiles)
-                    all = all && t.at_showcase;
+                    all = all && t.done;
             if (all)
                 break;
         }
