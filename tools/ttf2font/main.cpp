@@ -134,8 +134,14 @@ int main(int argc, char **argv)
     FT_Face face;
     if (FT_Init_FreeType(&lib))
         return fail("FreeType did not start");
-    if (FT_New_Face(lib, font.c_str(), 0, &face))
+    if (FT_New_Face(lib, font.c_str(), 0, &face)) {
+        // FreeType does not say why a file would not open; the system does.
+        if (FILE *f = std::fopen(font.c_str(), "rb"))
+            std::fclose(f);
+        else
+            return fail(font + ": cannot open: " + std::strerror(errno));
         return fail(font + ": not a font FreeType can read");
+    }
 
     // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.
     int margin = outline + std::max(0, sdy) + bob, margin_top = outline + std::max(0, -sdy) + bob;

@@ -421,6 +421,8 @@ TEST(Svg2cgm, ColourPlansAndLimits)
     EXPECT_EQ(err, "svg2cgm: /nonexistent.svg: cannot open: No such file or directory\n");
     EXPECT_EQ(run(std::string(SVG2CGM) + " " + in + " -o /nonexistent/x.cgm", &err), 1);
     EXPECT_EQ(err, "svg2cgm: /nonexistent/x.cgm: cannot write: No such file or directory\n");
+    EXPECT_EQ(run(std::string(TTF2FONT) + " /nonexistent.ttf -o " + out, &err), 1);
+    EXPECT_EQ(err, "ttf2font: /nonexistent.ttf: cannot open: No such file or directory\n");
     EXPECT_EQ(run(std::string(SVG2CGM) + " --help"), 0);
 }
 
