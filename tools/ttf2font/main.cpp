@@ -130,18 +130,28 @@ int main(int argc, char **argv)
     if (font.empty() || outpath.empty())
         return fail("need a font and -o OUTPUT (see --help)");
 
-    FT_Library lib;
-    FT_Face face;
-    if (FT_Init_FreeType(&lib))
+    // FreeType does not say why a file would not open; the system does.
+    if (FILE *f = std::fopen(font.c_str(), "rb"))
+        std::fclose(f);
+    else
+        return fail(font + ": cannot open: " + std::strerror(errno));
+    // The library and the face are given back on every way out.
+    struct freetype {
+        FT_Library lib = nullptr;
+        FT_Face face = nullptr;
+        ~freetype()
+        {
+            if (face)
+                FT_Done_Face(face);
+            if (lib)
+                FT_Done_FreeType(lib);
+        }
+    } ft;
+    if (FT_Init_FreeType(&ft.lib))
         return fail("FreeType did not start");
-    if (FT_New_Face(lib, font.c_str(), 0, &face)) {
-        // FreeType does not say why a file would not open; the system does.
-        if (FILE *f = std::fopen(font.c_str(), "rb"))
-            std::fclose(f);
-        else
-            return fail(font + ": cannot open: " + std::strerror(errno));
+    if (FT_New_Face(ft.lib, font.c_str(), 0, &ft.face))
         return fail(font + ": not a font FreeType can read");
-    }
+    FT_Face face = ft.face;
 
     // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.
     int margin = outline + std::max(0, sdy) + bob, margin_top = outline + std::max(0, -sdy) + bob;
@@ -214,8 +224,6 @@ int main(int argc, char **argv)
                 }
         }
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
     std::ofstream f(outpath, std::ios::binary);
     if (!f)
         return fail(outpath + ": cannot write: " + std::strerror(errno));

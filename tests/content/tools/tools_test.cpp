@@ -423,6 +423,8 @@ TEST(Svg2cgm, ColourPlansAndLimits)
     EXPECT_EQ(err, "svg2cgm: /nonexistent/x.cgm: cannot write: No such file or directory\n");
     EXPECT_EQ(run(std::string(TTF2FONT) + " /nonexistent.ttf -o " + out, &err), 1);
     EXPECT_EQ(err, "ttf2font: /nonexistent.ttf: cannot open: No such file or directory\n");
+    EXPECT_EQ(run(std::string(TTF2FONT) + " " + in + " -o " + out, &err), 1);
+    EXPECT_EQ(err, "ttf2font: " + in + ": not a font FreeType can read\n");
     EXPECT_EQ(run(std::string(SVG2CGM) + " --help"), 0);
 }
 
