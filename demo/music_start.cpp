@@ -80,41 +80,58 @@ int music_open_offline(const char *path, std::string &why)
     return 1;
 }
 
-void music_begin()
+// The wait for the first row: the position seen last and since when.
+static int32_t wait_last;
+static Uint32 wait_since;
+
+void music_launch(music_output output)
 {
     std::printf("Music init... ");
     std::fflush(stdout);
-    // No audio device: the music still drives the scenes, in silence.
-    bool silent = !mzx_init();
+    // No audio device: the music still drives the scenes, in silence. A
+    // caller that pulls the buffers itself needs no device at all.
+    bool pulled = output == MUSIC_PULLED;
+    bool silent = pulled || !mzx_init();
     if (silent)
         mzx_init_silent();
     std::string why;
     if (!music_take(MUSIC_FILE, why))
         music_fail(why);
     std::puts("done.");
-    if (silent) {
+    if (silent && !pulled) {
         std::fflush(stdout);
         std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", SDL_GetError());
     }
+    mzx_carry = 0; // a start over begins with a whole tick, as the first start does
     mzx_start(MUSIC_TICKRATE);
+    wait_last = mzx_position();
+    wait_since = SDL_GetTicks();
+}
 
-    // Busy-wait for the first row: the position reads -37 (far above 100 as
-    // an unsigned number) until the audio thread has played the first tick.
-    int32_t last = mzx_position();
-    Uint32 since = SDL_GetTicks();
-    for (;;) {
-        int32_t pos = mzx_position();
-        if (static_cast<uint32_t>(pos) <= 100)
-            break;
-        Uint32 now = SDL_GetTicks();
-        if (pos != last) {
-            last = pos;
-            since = now;
-        } else if (now - since > START_TIMEOUT_MS) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n",
-                         static_cast<int>(pos), START_TIMEOUT_MS / 1000);
-            std::exit(1);
-        }
+bool music_started()
+{
+    // The position reads -37 (far above 100 as an unsigned number) until the
+    // first tick has played.
+    int32_t pos = mzx_position();
+    if (static_cast<uint32_t>(pos) <= 100)
+        return true;
+    Uint32 now = SDL_GetTicks();
+    if (pos != wait_last) {
+        wait_last = pos;
+        wait_since = now;
+    } else if (now - wait_since > START_TIMEOUT_MS) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n",
+                     static_cast<int>(pos), START_TIMEOUT_MS / 1000);
+        std::exit(1);
+    }
+    return false;
+}
+
+void music_begin()
+{
+    music_launch(MUSIC_DEVICE);
+    // Busy-wait for the first row, without sleeping.
+    while (!music_started()) {
     }
 }

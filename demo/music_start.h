@@ -8,7 +8,26 @@
 extern const char MUSIC_FILE[];         // the demo's module, relative to the working directory
 constexpr int32_t MUSIC_TICKRATE = 47;  // player ticks per second
 
+// Opens audio, loads the module, starts playback and waits until the first
+// row has played: music_launch(MUSIC_DEVICE), then music_started() until it
+// holds.
 void music_begin();
+
+// Where the music's buffers go: to the SDL audio device (the silent device's
+// own thread when none opens), or to a caller that pulls them with the audio
+// callback itself (a platform with no audio thread).
+enum music_output { MUSIC_DEVICE, MUSIC_PULLED };
+
+// The start-up of music_begin before its wait: prints "Music init... ", opens
+// the output, reads the module (stopping the program with a message when it
+// cannot), prints "done." and starts playback. May be called again to start
+// the music over (the module read before is given back).
+void music_launch(music_output output);
+
+// One look of the wait for the first row: true once the position lies in
+// 0..100. Stops the program with a message when the position has stood still
+// for 8 s.
+bool music_started();
 
 // Makes the module at `path` ready to be rendered by calling mix_newhand by
 // hand, with no audio device and no thread: the silent device's driver table,

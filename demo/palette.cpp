@@ -7,6 +7,5 @@ uint16_t pal16[256];
 
 void pal_set(int index, int r, int g, int b)
 {
-    pal16[index & 0xFF] = static_cast<uint16_t>(
-        SDL_MapRGB(scr->format, static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)));
+    pal16[index & 0xFF] = video_maprgb(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
 }

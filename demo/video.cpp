@@ -28,3 +28,37 @@ void vscr_present(SDL_Surface *surface, const uint8_t *buf)
             dst[c] = pal16[src[c]];
     }
 }
+
+uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
+uint16_t video_maprgb(uint8_t r, uint8_t g, uint8_t b)
+{
+#ifdef __EMSCRIPTEN__
+    return rgb565(r, g, b);
+#else
+    return static_cast<uint16_t>(SDL_MapRGB(scr->format, r, g, b));
+#endif
+}
+
+uint32_t rgb565_to_rgba(uint16_t v)
+{
+    uint32_t r = (v >> 11) << 3, g = ((v >> 5) & 0x3F) << 2, b = (v & 0x1F) << 3;
+    return r | g << 8 | b << 16 | 0xFF000000u;
+}
+
+void vscr_present_rgba(SDL_Surface *surface, const uint8_t *buf)
+{
+    uint32_t pal32[256];
+    for (int i = 0; i < 256; i++)
+        pal32[i] = rgb565_to_rgba(pal16[i]);
+    auto *base = static_cast<uint8_t *>(surface->pixels) + SCREEN_TOP * surface->pitch;
+    for (int r = 0; r < VSCR_H; r++) {
+        auto *dst = reinterpret_cast<uint32_t *>(base + r * surface->pitch);
+        const uint8_t *src = buf + r * VSCR_W;
+        for (int c = 0; c < VSCR_W; c++)
+            dst[c] = pal32[src[c]];
+    }
+}

@@ -78,6 +78,11 @@ int sd_dsp16_init(int rate, int, int)
     return 1;
 }
 
+#ifdef __EMSCRIPTEN__
+// A web page has no threads: whoever drives the frames pulls the buffers
+// itself (music/pace.h), so the silent device has nothing to start or stop.
+static void silent_shutdown() {}
+#else
 // The silent device's thread: buffers of 2048 samples, each due when the
 // samples before it would have been played.
 static std::thread silent_thread;
@@ -103,6 +108,7 @@ static void silent_shutdown()
         silent_thread.join();
     }
 }
+#endif
 
 int sd_silent_init(int rate, int, int)
 {
@@ -112,6 +118,9 @@ int sd_silent_init(int rate, int, int)
     return 1;
 }
 
+#ifdef __EMSCRIPTEN__
+void sd_silent_pause(int) {}
+#else
 void sd_silent_pause(int pause_on)
 {
     if (pause_on) {
@@ -135,3 +144,4 @@ void sd_silent_pause(int pause_on)
         std::atexit(silent_shutdown);
     }
 }
+#endif

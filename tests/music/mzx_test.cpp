@@ -3,6 +3,7 @@
 // buffers at 47 ticks per second.
 #include "music/mix.h"
 #include "music/mzx.h"
+#include "music/pace.h"
 #include "music/pt.h"
 
 #include <gtest/gtest.h>
@@ -194,5 +195,47 @@ TEST(FrontEnd, RejectedModuleLeavesPositionZeroAndSilence)
     mzx_rate = 0;
     mzx_carry = 0;
 }
+
+// Pacing by hand: the position of the tick that plays a given sample, while
+// the published position runs ahead with the mixing. Rows of one tick make
+// tick k row k.
+TEST(Pace, PositionOfTheSampleBeingHeard)
+{
+    auto module = one_tick_rows_module(13);
+    ASSERT_EQ(mzx_init_silent(), 1);
+    ASSERT_EQ(mzx_get(module.data(), static_cast<uint32_t>(module.size())), 1);
+    mzx_rate = 47; // set directly: mzx_start would start the silent device's thread
+    mzx_carry = 0;
+    pace_reset();
+    EXPECT_EQ(pace_position_at(0), -37) << "nothing mixed yet";
+    for (int b = 0; b < 40; b++)
+        pace_mix(); // 81920 samples: ticks 0..87 begun
+    EXPECT_EQ(pace_mixed, 40 * PACE_BUFFER);
+    EXPECT_EQ(mzx_position(), 100 + 23) << "published: the latest tick, row 87";
+    const struct {
+        int64_t sample;
+        int32_t pos;
+    } cases[] = {
+        {-1, -37},               // before the first sample
+        {0, 0}, {937, 0},        // tick 0 is row 0
+        {938, 1}, {938 * 63, 63}, // ...
+        {938 * 64, 100},         // row 0 of position 1
+        {938 * 87 + 5, 123},     // the last tick begun, mixed only in part
+        {1000000, 123},          // not mixed yet: the latest tick
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pace_position_at(c.sample), c.pos) << "sample " << c.sample;
+    EXPECT_EQ(pace_position_since(938 * 5 + 100), 938 * 5) << "row 5 is heard from its tick on";
+    EXPECT_EQ(pace_position_since(500000), 500000) << "not mixed yet";
+
+    pace_fill_to(40 * PACE_BUFFER + 1);
+    EXPECT_EQ(pace_mixed, 41 * PACE_BUFFER) << "whole buffers, up to the sample asked for";
+    pace_fill_to(10);
+    EXPECT_EQ(pace_mixed, 41 * PACE_BUFFER) << "nothing more when it is already there";
+    mzx_tickhook = nullptr;
+    mzx_rate = 0;
+    mzx_carry = 0;
+}
+
 
 } // namespace

@@ -25,9 +25,11 @@ static const char usage_text[] =
     "Renders the demo offline, with no window and no sound card, from the folder\n"
     "that holds data/: a virtual clock at a fixed frame rate drives the demo's own\n"
     "timeline, palette and presentation, and its own player and mixer render the\n"
-    "sound in 2048-sample buffers kept ahead of the picture as the sound device\n"
-    "keeps them. The run ends where the demo ends itself (music position 2500) or\n"
-    "after --duration. The same options always give the same bytes.\n"
+    "sound up to each frame's time, so that every frame shows the music position\n"
+    "heard at its time (a sound device keeps the music 46-93 ms ahead, so the live\n"
+    "demo shows each row that much early). The run ends where the demo ends itself\n"
+    "(music position 2500) or after --duration. The same options always give the\n"
+    "same bytes.\n"
     "\n"
     "Outputs (any number, at least one):\n"
     "  --frames DIR        every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
@@ -56,6 +58,8 @@ static const char usage_text[] =
     "RGB565 pixel with its low bits zero (white is 248,252,248). Frame i is drawn\n"
     "at i * 1000 / fps ms (rounded down) on the demo clock. The sound starts with\n"
     "the first frame; the WAV and the video's sound last frames / fps seconds.\n"
+    "The WAV equals mod2wav's render of the module for that length, and it is the\n"
+    "video's sound track, sample for sample before AAC.\n"
     "Exit status 0 on success, 1 on any error.\n";
 
 static bool bar_shown; // the progress bar's line is open on stderr

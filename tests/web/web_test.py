@@ -1,0 +1,231 @@
+"""The demo's web page in a real browser (Debian's chromium, headless).
+
+usage: web_test.py SITE REPLAY [--screenshot FILE]
+
+SITE is the built page (build/web); REPLAY is zoot-web-replay, the native
+drawing of the same frames. Run from the repository root. One page plays the
+whole demo, about 3.7 minutes of real time:
+  - it loads with no console error and no failed request, and waits for a
+    click; the click starts it, and window.zoot shows the music mixed at
+    44100 samples a second and the position rising over 20 s;
+  - frames read from the canvas equal the native presentation of the same
+    frame_ms and music position, pixel for pixel;
+  - in a 1280x800 window the picture is shown at scale 3, centred and crisp;
+  - keys other than F do not end it, F toggles fullscreen;
+  - it ends at position 2500 with the end screen, and "play again" restarts it.
+A second page, with sound refused, runs silently in step and says so.
+"""
+import base64
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Site  # noqa: E402
+
+failures = []
+
+
+def check(name, ok, detail=''):
+    print('%s %s%s' % ('ok  ' if ok else 'FAIL', name, (': ' + str(detail)) if detail else ''), flush=True)
+    if not ok:
+        failures.append(name)
+    return ok
+
+
+def wait_for(b, condition, timeout, step=0.1):
+    """Polls a JS expression until it is true; returns it (or the last value)."""
+    end = time.time() + timeout
+    while True:
+        v = b.js('return ' + condition)
+        if v or time.time() > end:
+            return v
+        time.sleep(step)
+
+
+STATUS = 'return [zoot.state, zoot.position, zoot.frames, zoot.samples, performance.now()]'
+
+# Reads the last frame drawn, unscaled from the canvas, in the same JS turn as
+# its frame number: the 320x200 picture area (canvas rows 20-219) as RGB.
+GRAB = r'''
+const c = document.getElementById('canvas');
+const d = c.getContext('2d').getImageData(0, 20, 320, 200).data;
+let s = '';
+for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+return [zoot.frames, btoa(s)];
+'''
+
+
+def visible(b, element_id):
+    return b.js('const e = document.getElementById(arguments[0]); return !!e && !e.hidden && '
+                'getComputedStyle(e).display !== "none" && e.getBoundingClientRect().width > 0', element_id)
+
+
+def compare_frames(b, grabs, replay):
+    trace = b.js('return zoot.trace')
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, 'trace'), 'w') as f:
+            for ms, pos in trace:
+                f.write('%d %d\n' % (ms, pos))
+        indices = [str(n - 1) for n, _ in grabs]
+        subprocess.run([replay, os.path.join(tmp, 'trace'), tmp] + indices, check=True)
+        for n, pixels in grabs:
+            with open(os.path.join(tmp, 'frame-%d.rgb' % (n - 1)), 'rb') as f:
+                native = f.read()
+            web = base64.b64decode(pixels)
+            diff = sum(1 for i in range(0, len(native), 3) if native[i:i + 3] != web[i:i + 3])
+            ms, pos = trace[n - 1]
+            check('frame %d (frame_ms %d, position %d) equals the native one' % (n, ms, pos),
+                  len(web) == len(native) and diff == 0, '%d of 64000 pixels differ' % diff)
+
+
+def scaled_view(b, screenshot):
+    """At 1280x800: scale 3, centred, every 3x3 block one colour, the canvas's own pixels."""
+    rect = b.js('const r = document.getElementById("canvas").getBoundingClientRect();'
+                'return [r.left, r.top, r.width, r.height, innerWidth, innerHeight]')
+    check('viewport is 1280x800', rect[4:] == [1280, 800], rect[4:])
+    check('picture at scale 3, centred', rect[:4] == [160, 40, 960, 720], rect[:4])
+    # Hold the picture still (the sound goes on) while the screen and the canvas are read.
+    b.js('Browser.mainLoop.pause()')
+    try:
+        time.sleep(0.3)
+        png = b.driver.get_screenshot_as_png()
+        _, pixels = b.js(GRAB.replace('getImageData(0, 20, 320, 200)', 'getImageData(0, 0, 320, 240)'))
+    finally:
+        b.js('Browser.mainLoop.resume()')
+    if screenshot:
+        with open(screenshot, 'wb') as f:
+            f.write(png)
+    shot = Image.open(io.BytesIO(png)).convert('RGB')
+    check('screenshot is 1280x800', shot.size == (1280, 800), shot.size)
+    canvas = base64.b64decode(pixels)
+    px = shot.load()
+    blocks_mixed = 0
+    for y in range(240):
+        for x in range(320):
+            want = tuple(canvas[(y * 320 + x) * 3:(y * 320 + x) * 3 + 3])
+            if any(px[160 + 3 * x + dx, 40 + 3 * y + dy] != want for dy in range(3) for dx in range(3)):
+                blocks_mixed += 1
+    check('every 3x3 block of the screen is its canvas pixel', blocks_mixed == 0,
+          '%d of 76800 blocks differ from their canvas pixel' % blocks_mixed)
+    # Black all round (the fullscreen button sits in the top right corner).
+    margins = [(x, y) for x in range(0, 1280, 7) for y in range(0, 800, 7)
+               if not (160 <= x < 1120 and 40 <= y < 760) and not (x >= 1100 and y < 40)]
+    dark = sum(1 for x, y in margins if px[x, y] == (0, 0, 0))
+    check('black around the picture', dark == len(margins), '%d of %d sampled pixels black' % (dark, len(margins)))
+
+
+def main_page(site, replay, screenshot):
+    b = Browser()
+    try:
+        b.driver.get(site.url)
+        check('page loads and waits', wait_for(b, 'zoot.state === "waiting"', 30), b.js('return zoot.state'))
+        check('start screen shows the title and the hint', visible(b, 'start') and
+              'Zoot Ramble' in b.driver.find_element(By.ID, 'start').text and
+              'click or press a key to start' in b.driver.find_element(By.ID, 'start').text,
+              b.driver.find_element(By.ID, 'start').text)
+        time.sleep(1.5)
+        st = b.js(STATUS)
+        check('nothing starts without a click', st[0] == 'waiting' and st[2] == 0 and st[3] == 0, st)
+
+        ActionChains(b.driver).move_to_element(b.driver.find_element(By.ID, 'start')).click().perform()
+        check('the click starts it', wait_for(b, 'zoot.state === "playing"', 15), b.js(STATUS))
+        check('the sound is the browser\'s', b.js('return zoot.sound') == 'web audio', b.js('return zoot.sound'))
+        first = b.js(STATUS)
+        positions = [first[1]]
+        grabs = []
+        for second in range(1, 21):
+            time.sleep(1)
+            if second in (3, 9, 15):
+                grabs.append(b.js(GRAB))
+            if second == 6:
+                ActionChains(b.driver).send_keys(' q\ue007\ue00c').perform()  # space, q, Enter, Escape
+            positions.append(b.js('return zoot.position'))
+        last = b.js(STATUS)
+        rate = (last[3] - first[3]) / ((last[4] - first[4]) / 1000)
+        check('music mixed at 44100 samples a second (within 3 %%) over %.1f s' % ((last[4] - first[4]) / 1000),
+              abs(rate / 44100 - 1) < 0.03, '%.0f samples/s' % rate)
+        check('position rises', all(a <= c for a, c in zip(positions, positions[1:])) and positions[-1] > positions[0] + 100,
+              positions)
+        check('keys other than F do not end it', last[0] == 'playing', last[0])
+        compare_frames(b, grabs, replay)
+        scaled_view(b, screenshot)
+
+        b.driver.find_element(By.TAG_NAME, 'body').send_keys('f')
+        on = wait_for(b, '!!document.fullscreenElement', 3)
+        b.driver.find_element(By.TAG_NAME, 'body').send_keys('F')
+        off = wait_for(b, '!document.fullscreenElement', 3)
+        check('F toggles fullscreen', on and off and b.js('return zoot.state') == 'playing', (on, off))
+
+        check('the demo ends by itself at position 2500',
+              wait_for(b, 'zoot.state === "ended"', 300, step=1), b.js(STATUS))
+        st = b.js(STATUS)
+        # The song's last position breaks on its first row, so the player
+        # may already show row 63 of it on the tick after row 0: any row of
+        # song position 25 is the end.
+        check('the last frame was drawn in song position 25', 2500 <= st[1] <= 2563, st)
+        check('the end screen shows "play again"', visible(b, 'end') and visible(b, 'again') and
+              'play again' in b.driver.find_element(By.ID, 'again').text)
+        # Drop-outs depend on the machine's load (and this test stalls the page
+        # while it reads frames): counted here, measured by bench/web_bench.py.
+        print('info drop-outs in the sound: %d' % b.js('return zoot.dropouts'))
+
+        b.driver.find_element(By.ID, 'again').click()
+        check('"play again" starts it over', wait_for(b, 'zoot.state === "playing" && zoot.position < 100', 15),
+              b.js(STATUS))
+        check('no console errors', not b.errors(), b.errors())
+    finally:
+        b.close()
+
+
+def silent_page(site):
+    b = Browser()
+    try:
+        b.driver.get(site.url + '?audio=off')
+        wait_for(b, 'zoot.state === "waiting"', 30)
+        ActionChains(b.driver).send_keys('x').perform()  # any key starts it
+        check('without sound a key starts it', wait_for(b, 'zoot.state === "playing"', 15), b.js(STATUS))
+        first = b.js(STATUS)
+        time.sleep(6)
+        last = b.js(STATUS)
+        rate = (last[3] - first[3]) / ((last[4] - first[4]) / 1000)
+        check('silently, in step: 44100 samples a second (within 5 %)', abs(rate / 44100 - 1) < 0.05,
+              '%.0f samples/s, sound %s' % (rate, b.js('return zoot.sound')))
+        check('the position rises', last[1] > first[1] + 30, (first[1], last[1]))
+        check('the page says there is no sound', visible(b, 'notice') and 'silently' in
+              b.driver.find_element(By.ID, 'notice').text, b.driver.find_element(By.ID, 'notice').text)
+        check('no console errors without sound', not b.errors(), b.errors())
+    finally:
+        b.close()
+
+
+def main():
+    args = sys.argv[1:]
+    screenshot = None
+    if '--screenshot' in args:
+        i = args.index('--screenshot')
+        screenshot = args[i + 1]
+        del args[i:i + 2]
+    if len(args) != 2:
+        print(__doc__)
+        return 2
+    site = Site(args[0])
+    try:
+        silent_page(site)
+        main_page(site, os.path.abspath(args[1]), screenshot)
+        check('no request failed', not site.failed(), site.failed())
+    finally:
+        site.close()
+    print('%d failed' % len(failures) if failures else 'all browser checks passed')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,168 @@
+// The demo in a web page: start-up and the frame driver for a browser.
+//
+// The same engine as the native demo, behind three differences (the port
+// boundary): the frames come from emscripten_set_main_loop instead of a
+// blocking loop, and the wait for the music's first row is the loop's first
+// state; there is no audio thread, so the page pulls the music's buffers
+// (music/pace.h) and tells which sample is being heard, and the timeline reads
+// the music position of that sample; the canvas is 32-bit RGBA, so frames go
+// out through vscr_present_rgba.
+//
+// The page (page.js) owns the start and end screens and the sound output. It
+// calls web_start() on a click or key, web_mix() for each buffer it queues
+// (or web_fill_to() when no sound can be played), and provides
+// Module.zootPage.heard(), .pump() and .report().
+#include "demo/music_start.h"
+#include "demo/timeline.h"
+#include "demo/video.h"
+#include "music/mzx.h"
+#include "music/pace.h"
+
+#include <SDL/SDL.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <emscripten.h>
+
+// What the page sees: 0 before the first start, 1 waiting for the music's
+// first row, 2 playing, 3 ended, 4 failed.
+enum web_state { WEB_IDLE, WEB_STARTING, WEB_PLAYING, WEB_ENDED, WEB_FAILED };
+
+static web_state state = WEB_IDLE;
+static Uint32 clock_start;
+static int64_t frames;
+static bool started_once;
+static int32_t shown_pos; // the position of the latest frame
+
+// The sample being heard now, counted from the first sample mixed; negative
+// before the first buffer plays.
+EM_JS(double, page_heard, (), { return Module.zootPage.heard(); });
+// Lets the page top up its sound queue (it calls web_mix or web_fill_to).
+EM_JS(void, page_pump, (), { Module.zootPage.pump(); });
+// late_ms: for a frame that shows a new position, how long that position had
+// been heard when the frame was drawn; -1 otherwise.
+EM_JS(void, page_report, (int st, int position, double nframes, double samples, int ms, double work_ms, double late_ms),
+      { Module.zootPage.report(st, position, nframes, samples, ms, work_ms, late_ms); });
+
+static void report(int32_t ms, double work_ms, double late_ms = -1)
+{
+    page_report(state, mzx_position(), static_cast<double>(frames), static_cast<double>(pace_mixed), ms, work_ms,
+                late_ms);
+}
+
+extern "C" {
+
+// Mixes the next buffer of PACE_BUFFER signed 16-bit samples and returns it.
+EMSCRIPTEN_KEEPALIVE const int16_t *web_mix()
+{
+    return pace_mix();
+}
+
+// Mixes and drops buffers until `sample` samples have been mixed.
+EMSCRIPTEN_KEEPALIVE void web_fill_to(double sample)
+{
+    pace_fill_to(static_cast<int64_t>(sample));
+}
+
+// Starts the demo (again, after its end): the scenes from their start, the
+// music launched; the clock starts once its first row is heard.
+EMSCRIPTEN_KEEPALIVE int web_start()
+{
+    if (state != WEB_IDLE && state != WEB_ENDED)
+        return 0;
+    if (started_once) {
+        // A new run: the assets and scene state as at start-up (the earlier
+        // assets are not freed).
+        timeline_init();
+        if (timeline_errorstr) {
+            std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
+            state = WEB_FAILED;
+            report(0, 0);
+            return 0;
+        }
+    }
+    started_once = true;
+    music_launch(MUSIC_PULLED);
+    pace_reset();
+    frames = 0;
+    state = WEB_STARTING;
+    report(0, 0);
+    return 1;
+}
+
+} // extern "C"
+
+static void web_frame()
+{
+    // Nothing ends the demo in a browser but its own end: events are dropped.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    if (state != WEB_STARTING && state != WEB_PLAYING)
+        return;
+    double t0 = emscripten_get_now();
+    page_pump();
+    // The picture follows the sound being heard, not the sound mixed ahead
+    // of it: single-threaded, nothing publishes a position between here and
+    // the timeline's read.
+    auto heard = static_cast<int64_t>(std::floor(page_heard()));
+    int32_t pos = pace_position_at(heard);
+    mzx_setposition(pos);
+    if (state == WEB_STARTING) {
+        if (!music_started()) {
+            report(0, emscripten_get_now() - t0);
+            return;
+        }
+        std::fflush(stdout);
+        clock_start = SDL_GetTicks();
+        state = WEB_PLAYING;
+    }
+    double late_ms = -1;
+    if (frames == 0 || pos != shown_pos)
+        late_ms = static_cast<double>(heard - pace_position_since(heard)) * 1000.0 / MZX_OUTRATE;
+    shown_pos = pos;
+    quit_flag = 0;
+    auto ms = static_cast<int32_t>(SDL_GetTicks() - clock_start);
+    frame_step(ms);
+    // Unlocking is what copies the pixels to the canvas.
+    SDL_LockSurface(scr);
+    vscr_present_rgba(scr, vscr_show);
+    SDL_UnlockSurface(scr);
+    SDL_Flip(scr);
+    frames++;
+    if (quit_flag)
+        state = WEB_ENDED;
+    report(ms, emscripten_get_now() - t0, late_ms);
+}
+
+int main()
+{
+    std::puts("\n Zoot Ramble");
+    timeline_init();
+    if (timeline_errorstr) {
+        std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
+        state = WEB_FAILED;
+        report(0, 0);
+        return 1;
+    }
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    std::printf("Video init... ");
+    // The canvas is 32-bit RGBA whatever depth is asked for: ask for that.
+    scr = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 32, SDL_SWSURFACE);
+    if (!scr) {
+        std::fprintf(stderr, "zoot: SDL_SetVideoMode failed: %s\n", SDL_GetError());
+        state = WEB_FAILED;
+        report(0, 0);
+        return 1;
+    }
+    SDL_LockSurface(scr);
+    std::memset(scr->pixels, 0, static_cast<size_t>(scr->pitch) * SCREEN_H);
+    SDL_UnlockSurface(scr);
+    SDL_Flip(scr);
+    std::puts("done.");
+    SDL_WM_SetCaption("Zoot Ramble", nullptr);
+    report(0, 0);
+    // One call per browser frame; main returns and the page lives on.
+    emscripten_set_main_loop(web_frame, 0, 0);
+    return 0;
+}
