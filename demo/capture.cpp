@@ -1,5 +1,5 @@
 // Offline capture: the demo's frame loop on a virtual clock, its audio
-// rendered by hand ahead of the picture, presented into an offscreen surface.
+// rendered by hand up to each frame's time, presented into an offscreen surface.
 #include "demo/capture.h"
 
 #include "demo/music_start.h"
@@ -8,6 +8,7 @@
 #include "music/mzx.h"
 
 #include <SDL/SDL.h>
+#include <algorithm>
 #include <cstring>
 
 int capture_fps = 60;
@@ -21,8 +22,8 @@ std::vector<int16_t> capture_audio;
 // a greeting with "greetz" on, the dancer's "d15c0!" break, the fish rings
 // before the mosaic, the credits' second picture, the closing picture grown.
 const capture_scene capture_scenes[CAPTURE_SCENES] = {
-    {"opening", 160},    {"title rings", 220}, {"drawing", 520}, {"scroller", 824},   {"fish stars", 1000},
-    {"greetings", 1304}, {"dancer", 1608},     {"fish rings", 1920}, {"credits", 2250}, {"closing", 2440},
+    {"opening"}, {"title rings"}, {"drawing"},    {"scroller"}, {"fish stars"},
+    {"greetings"}, {"dancer"},    {"fish rings"}, {"credits"},  {"closing"},
 };
 
 int capture_open(int fps, std::string &why)
@@ -67,19 +68,23 @@ int64_t capture_samples_at(int64_t ms)
     return ms * MZX_OUTRATE / 1000;
 }
 
-// Renders whole buffers, as the device asks for them, until `samples` are there.
+// Renders on until `samples` are there, in buffers of at most the device's
+// size; the mixer gives the same samples however the calls split them.
 static void render_until(int64_t samples)
 {
     while (static_cast<int64_t>(capture_audio.size()) < samples) {
         size_t at = capture_audio.size();
-        capture_audio.resize(at + CAPTURE_BUFFER);
-        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(&capture_audio[at]), CAPTURE_BUFFER * 2);
+        int n = static_cast<int>(std::min<int64_t>(samples - static_cast<int64_t>(at), CAPTURE_BUFFER));
+        capture_audio.resize(at + static_cast<size_t>(n));
+        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(&capture_audio[at]), n * 2);
     }
 }
 
 void capture_audio_to(int32_t ms)
 {
-    render_until(capture_samples_at(ms) + CAPTURE_BUFFER + 1);
+    // The sample heard at `ms` is the last one rendered, so the position
+    // read now is that of the tick being heard.
+    render_until(capture_samples_at(ms) + 1);
 }
 
 int64_t capture_sound()

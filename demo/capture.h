@@ -1,8 +1,10 @@
 // Offline capture: runs the demo on a virtual clock with no window and no
 // sound card. Each frame's time is set from the frame rate, the audio
-// callback is called by hand to keep the sound ahead of the picture as the
-// SDL device does, and the same timeline and presentation draw into an
-// RGB565 surface made without a display.
+// callback is called by hand up to the sample heard at that time, and the
+// same timeline and presentation draw into an RGB565 surface made without a
+// display. A sound device keeps the music one to two buffers ahead of what
+// is heard, so the live demo shows each row 46-93 ms early; a capture shows
+// it with its sound, to the frame.
 #pragma once
 
 #include "demo/timeline.h"
@@ -11,15 +13,13 @@
 #include <string>
 #include <vector>
 
-constexpr int CAPTURE_BUFFER = 2048; // samples per audio buffer, as the SDL device asks for them
+constexpr int CAPTURE_BUFFER = 2048; // the most samples rendered in one call, as the SDL device asks for them
 
 // The timeline's ten scenes in playing order (their windows start at
-// scene_first), each with a name and the position at which the scene shows
-// itself best, for contact sheets and measurements.
+// scene_first), each with a name, for contact sheets and measurements.
 constexpr int CAPTURE_SCENES = TIMELINE_SCENES;
 struct capture_scene {
     const char *name;
-    int32_t showcase;
 };
 extern const capture_scene capture_scenes[CAPTURE_SCENES];
 
@@ -41,23 +41,21 @@ int32_t capture_ms(int64_t frame);
 // Samples played by the time `ms` on the demo clock: ms * 44100 / 1000.
 int64_t capture_samples_at(int64_t ms);
 
-// Renders audio buffers until the song is as far ahead of the time `ms` as
-// the SDL device keeps it: the buffer that is playing and one more queued, so
-// the music position read at that time runs 1 to 2 buffers (46-93 ms) ahead
-// of what is heard, as in the live demo.
+// Renders the audio up to and including the sample heard at the time `ms`
+// (ms * 44100 / 1000), so that the music position read then is the one
+// heard then. The samples are the same as in 2048-sample device buffers.
 void capture_audio_to(int32_t ms);
 
 // The sound heard over the frames drawn so far: the first capture_frames /
-// fps seconds of capture_audio, rendered on where the frames' own buffers do
-// not reach that far (below about 22 frames a second, a frame lasts longer
-// than the buffer kept ahead). Returns the number of samples.
+// fps seconds of capture_audio, rendered on to there. Returns the number of
+// samples.
 int64_t capture_sound();
 
 // Draws the frame at `ms` with the music where it is, and presents the
 // shown buffer into the surface. Returns 1 when the demo asked to end.
 int capture_draw(int32_t ms);
 
-// Draws the next frame: the audio is rendered ahead of its time, the music
+// Draws the next frame: the audio is rendered up to its time, the music
 // position is read, the timeline draws and the shown buffer is presented
 // into the surface. Returns 1 when the demo asked to end with this frame
 // (quit_flag).

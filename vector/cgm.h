@@ -45,6 +45,11 @@ extern const char *cgm_errorstr;
 // file is refused.
 constexpr size_t CGM_MAX_FILE = 4u << 20;
 
+// Called by the reader after each primitive it makes, when set, with the
+// line of the file where the element's keyword stands; the tools use it to
+// point at the elements of a picture.
+extern void (*cgm_primhook)(const cgm_prim *prim, int32_t line);
+
 // Reads a picture file; null (with cgm_errorstr set) when the file cannot be
 // opened or read, is longer than CGM_MAX_FILE, does not start with BEGMF, or
 // breaks a limit of the format.

@@ -24,6 +24,8 @@ static int32_t cgm_points[MAX_POINTS * 2];
 
 static char errbuf[200];
 
+void (*cgm_primhook)(const cgm_prim *prim, int32_t line);
+
 namespace {
 
 // A byte stream read the way fscanf and fgetc read a file.
@@ -447,7 +449,10 @@ static void read_body(loader &L)
         if (!std::strcmp(tok, "polygon") || !std::strcmp(tok, "line") || !std::strcmp(tok, "rect")) {
             char kind[8];
             std::strcpy(kind, tok);
+            int32_t at = L.r.line;
             make_prim(L, kind);
+            if (cgm_primhook)
+                cgm_primhook(L.last, at);
         }
     }
 }

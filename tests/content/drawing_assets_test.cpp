@@ -32,8 +32,9 @@ struct drawing_case {
 TEST(DrawingAssets, LoadFitTheScreenAndFinishWithTheirScenes)
 {
     const drawing_case cases[] = {
-        // 5 ms a segment over about 24 s; the centred caption may lie over it.
-        {"afrogirl.txt", 4000, 4800, {}},
+        // 5 ms a segment over about 24 s; "foxy lady!" centred on 160,100
+        // stays clear.
+        {"afrogirl.txt", 4000, 4800, {{160 - (11 * 10 + 4), 100 - 16, 160 - (11 * 10 + 4) + 22 * 10 + 5, 100 + 15}}},
         // 9 ms a segment over about 33 s; greeting names (10 letters at 5,5) and
         // "greetz" at 170,160 stay clear.
         {"stomper.txt", 3000, 3600, {{5, 5, 5 + 22 * 10 + 5, 5 + 31}, {170, 160, 170 + 22 * 6 + 5, 160 + 31}}},
@@ -56,7 +57,8 @@ TEST(DrawingAssets, LoadFitTheScreenAndFinishWithTheirScenes)
         int inked = 0;
         for (uint8_t v : buf)
             inked += v == 2;
-        EXPECT_GT(inked, 2000) << "a drawing should cover a good part of the screen";
+        // A band of the screen stays free for the caption, so about 2000 pixels.
+        EXPECT_GT(inked, 1500) << "a drawing should cover a good part of the screen";
         for (const box &b : c.keep_clear)
             for (int y = b.y0; y <= b.y1; y++)
                 for (int x = b.x0; x <= b.x1; x++)
@@ -74,26 +76,37 @@ TEST(FontAsset, ThreeFramesOfReadableGlyphsWithGentleMotion)
     std::fclose(f);
     ASSERT_EQ(n, static_cast<size_t>(FONT_SIZE)) << "the font is exactly three 320x128 frames";
     for (int j = 0; j < 40; j++) {
-        int body[3] = {0, 0, 0}, shade = 0, top[3] = {99, 99, 99};
-        for (int fr = 0; fr < 3; fr++)
+        int body[3] = {0, 0, 0}, shade = 0, top[3] = {99, 99, 99}, touching = 0;
+        for (int fr = 0; fr < 3; fr++) {
+            auto at = [&](int x, int y) {
+                return img[fr * FONT_FRAME_SIZE + (j / 10) * 10240 + y * 320 + (j % 10) * 32 + x];
+            };
             for (int y = 0; y < 32; y++)
                 for (int x = 0; x < 28; x++) {
-                    uint8_t v = img[fr * FONT_FRAME_SIZE + (j / 10) * 10240 + y * 320 + (j % 10) * 32 + x];
+                    uint8_t v = at(x, y);
                     if (v == 0) {
                         body[fr]++;
                         top[fr] = std::min(top[fr], y);
-                    } else if (v != 255)
+                    } else if (v != 255) {
                         shade++;
+                        for (int dy = -1; dy <= 1; dy++)
+                            for (int dx = -1; dx <= 1; dx++)
+                                if (x + dx >= 0 && x + dx < 28 && y + dy >= 0 && y + dy < 32 && at(x + dx, y + dy) == 0)
+                                    touching++;
+                    }
                 }
+        }
         SCOPED_TRACE(j < 38 ? std::string(1, charset[j]) : "empty cell " + std::to_string(j));
         if (j >= 38) {
             EXPECT_EQ(body[0] + body[1] + body[2] + shade, 0);
             continue;
         }
-        // A bold body with shading around it; the frames move it without
-        // changing its shape much, and never by more than two pixels.
+        // A bold body; the frames move it without changing its shape much,
+        // and never by more than two pixels. No shading pixel touches the
+        // body: the scenes' shades lean toward the text colour, so shading at
+        // the body's edge would blur the letters into their background.
         EXPECT_GE(body[0], j == 37 ? 10 : 25);
-        EXPECT_GT(shade, body[0]);
+        EXPECT_EQ(touching, 0) << shade << " shading pixels";
         for (int fr = 1; fr < 3; fr++) {
             EXPECT_EQ(body[fr], body[0]);
             EXPECT_LE(std::abs(top[fr] - top[0]), 2);

@@ -67,9 +67,10 @@ TEST(PictureAssets, LoadWithinLimitsAndFillEveryPolygon)
             EXPECT_NE(k, 127) << "the background";
         }
         // A moderate number of primitives keeps a frame cheap even with
-        // several pictures (three fish, six star layers) in it.
+        // several pictures (three fish, six star layers) in it. The opening
+        // picture is drawn alone, once a frame, and needs its polka dots.
         EXPECT_GE(prims, 1);
-        EXPECT_LE(prims, 64);
+        EXPECT_LE(prims, std::string(name) == "ankels" ? 160 : 64);
         EXPECT_LE(points, 2500);
         // Drawn as the scenes place it, it covers a fair part of its box.
         std::vector<uint8_t> buf(64000, 127);

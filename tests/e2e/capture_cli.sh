@@ -30,7 +30,7 @@ nothing to write|--fps 30
 --frame: not a time|--frame soon:x.png
 --frame: not a music position|--frame @x:x.png
 --frame 5 s: after the end|--duration 4 --frame 5:x.png
---frame @1600: the capture ended at 0.98 s, music position 8$|-q --duration 1 --frame @1600:x.png
+--frame @1600: the capture ended at 0.98 s, music position 7$|-q --duration 1 --frame @1600:x.png
 --video: the file name must end in|--video out.avi
 unknown option --bogus|--bogus --wav x.wav
 --font: /nonexistent.ttf: cannot load the font|--sheet x.png --font /nonexistent.ttf

@@ -9,23 +9,22 @@ MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 PNG="python3 $ZOOT_SRC/tests/e2e/png_info.py"
 
 # Position 10 (row 10 at speed 6) comes with tick 60, which starts at sample
-# 60 x 938 = 56280, inside the 28th buffer of 2048. The sound is kept two
-# buffers ahead of the sample playing, so the 28th buffer is rendered once
-# 26 x 2048 = 53248 samples have played, at 1207.4 ms: the first frame at or
-# after that is frame 73 (1216 ms at 60 fps), the frame shown at 1.22 s.
+# 60 x 938 = 56280, heard at 1276.2 ms. A frame shows the position heard at
+# its time: the first frame at or after that is frame 77 (1283 ms at 60 fps),
+# the frame shown at 1.29 s; frame 76 (1266 ms, shown at 1.27 s) comes before.
 capture() { # out-dir
   mkdir -p "$1"
   (cd "$ZOOT_SRC" && timeout -k 5 120 "$CAPTURE" -q --duration 4 --wav "$1/song.wav" --sheet "$1/sheet.png" \
-     --frame 0.5:"$1/a.png" --frame @10:"$1/pos10.png" --frame 1.22:"$1/t1.22.png" --frame 1.2:"$1/t1.20.png") \
+     --frame 0.5:"$1/a.png" --frame @10:"$1/pos10.png" --frame 1.29:"$1/t1.29.png" --frame 1.27:"$1/t1.27.png") \
     2>"$WORK/err" || { cat "$WORK/err" >&2; fail "capture into $1"; }
 }
 capture "$WORK/one"
 capture "$WORK/two"
-for f in song.wav sheet.png a.png pos10.png t1.22.png t1.20.png; do
+for f in song.wav sheet.png a.png pos10.png t1.29.png t1.27.png; do
   cmp -s "$WORK/one/$f" "$WORK/two/$f" || fail "$f differs between two runs with the same options"
 done
-cmp -s "$WORK/one/pos10.png" "$WORK/one/t1.22.png" || fail "@10 is not the frame shown at 1.22 s"
-! cmp -s "$WORK/one/pos10.png" "$WORK/one/t1.20.png" || fail "@10 is the frame before (1.2 s)"
+cmp -s "$WORK/one/pos10.png" "$WORK/one/t1.29.png" || fail "@10 is not the frame shown at 1.29 s"
+! cmp -s "$WORK/one/pos10.png" "$WORK/one/t1.27.png" || fail "@10 is the frame before (1.27 s)"
 
 # The WAV covers frames / fps seconds and is mod2wav's rendering sample for
 # sample (both start with the first buffer after the module is taken).
@@ -37,7 +36,7 @@ check_wav() { # fps duration
 }
 check_wav 60 4
 check_wav 24 2.5
-check_wav 10 3 # a frame lasts longer than the buffer kept ahead: the sound is rendered on to the end
+check_wav 10 3 # the sound after the last frame's time is rendered on to the end
 
 [ "$($PNG "$WORK/one/a.png")" = "320 240" ] || fail "frame size $($PNG "$WORK/one/a.png")"
 [ "$($PNG "$WORK/one/sheet.png")" = "1600 448" ] || fail "contact sheet size $($PNG "$WORK/one/sheet.png")"

@@ -86,3 +86,19 @@ timeout -k 5 60 "$CGM2PNG" "$WORK/big.cgm" "$WORK/big.png" 2>"$WORK/big.err" || 
 grep -q 'more than 500 points' "$WORK/big.err" || fail "no reason given: $(cat "$WORK/big.err")"
 "$CGM2PNG" --help | grep -q -- '--skale' || fail "--help does not describe --skale"
 echo "ok: fig2dev drawings load and render"
+
+# A filled polygon that cannot be triangulated gets no fill: cgm2png says so
+# in one warning line with the number of such polygons and the line of the
+# first, and --quiet keeps it silent. A bow tie (crossing edges) on line 5:
+printf 'BEGMF "t";\ncolrtable 1 255 0 0 0 255 0;\nfillcolr 1;\npolygon (0,0) (100,0) (100,100) (0,100);\npolygon (0,0) (100,100)\n (100,0) (0,100);\nfillcolr 2;\nrect (10,10) (20,20);\nENDMF;\n' >"$WORK/bowtie.cgm"
+"$CGM2PNG" "$WORK/bowtie.cgm" "$WORK/bowtie.png" 2>"$WORK/err" || fail "bow tie: $(cat "$WORK/err")"
+[ "$(cat "$WORK/err")" = "cgm2png: $WORK/bowtie.cgm: warning: 1 filled polygon could not be triangulated and gets no fill (crossing edges or collinear outline), the first at line 5" ] ||
+  fail "bow tie warning: $(cat "$WORK/err")"
+"$CGM2PNG" --quiet "$WORK/bowtie.cgm" "$WORK/bowtie.png" 2>"$WORK/err" && [ ! -s "$WORK/err" ] ||
+  fail "--quiet: $(cat "$WORK/err")"
+# xfig's 3dhouse loses its walls and ground that way.
+fig2dev -L cgm "$LIB/Examples/3dhouse.fig" >"$WORK/3dhouse.cgm"
+"$CGM2PNG" "$WORK/3dhouse.cgm" "$WORK/3dhouse.png" 2>"$WORK/err" || fail "3dhouse: $(cat "$WORK/err")"
+[ "$(wc -l <"$WORK/err")" = 1 ] && grep -q 'warning: [1-9][0-9]* filled polygons could not be triangulated' "$WORK/err" ||
+  fail "3dhouse warning: $(cat "$WORK/err")"
+echo "ok: warning on fills that cannot be triangulated"

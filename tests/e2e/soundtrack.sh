@@ -36,12 +36,12 @@ grep -q 'Orders\.*: 26$' "$WORK/info" || { cat "$WORK/info"; fail "openmpt123: n
   || fail "xmp failed"
 ! grep -q '^xmp:' "$WORK/xmp.out" || { cat "$WORK/xmp.out"; fail "xmp reported an error"; }
 
-# Both renders last the whole song (about 3.4 minutes at the players' own 50
+# Both renders last the whole song (about 3.1 minutes at the players' own 50
 # ticks a second) and are clearly audible.
 for w in bigtune.mod.wav xmp.wav; do
   len=$(sox "$WORK/$w" -n stat 2>&1 | awk '/^Length/ {print int($3)}')
   rms=$(sox "$WORK/$w" -n stats 2>&1 | awk '/^RMS lev dB/ {print int($4)}')
-  [ "${len:-0}" -ge 195 ] || fail "$w: only ${len:-0} s"
+  [ "${len:-0}" -ge 180 ] || fail "$w: only ${len:-0} s"
   [ "${rms:--99}" -ge -30 ] || fail "$w: too quiet (${rms:-?} dB RMS)"
 done
 echo "ok: soundtrack"

@@ -211,6 +211,34 @@ TEST(SongSynth, LoopsAreSeamlessAndStartSilent)
     }
 }
 
+TEST(SongSynth, EverySoundFadesInFromZero)
+{
+    // The mixer has no volume ramps: a sound that starts with a jump clicks.
+    // The first bytes after the two zero bytes rise gently, looped or not.
+    const std::map<std::string, std::string> kinds[] = {
+        {{"kind", "kick"}},
+        {{"kind", "snare"}},
+        {{"kind", "hat"}, {"fade", "0.006"}},
+        {{"kind", "clap"}},
+        {{"kind", "sweep"}, {"attack", "0"}},
+        {{"kind", "tone"}, {"wave", "saw"}, {"cycle", "32"}, {"cycles", "4"}},
+        {{"kind", "tone"}, {"wave", "square"}, {"cycle", "32"}, {"oneshot", "1"}},
+    };
+    for (const auto &p : kinds) {
+        song_sample s = song_synth("x", p);
+        SCOPED_TRACE(p.at("kind"));
+        for (size_t i = 2; i < 5; i++)
+            EXPECT_LE(std::abs(static_cast<int>(s.data[i])), 12) << "byte " << i;
+    }
+    // Without the fade the same tone starts with a jump.
+    song_sample hard = song_synth("x", {{"kind", "tone"}, {"wave", "saw"}, {"cycle", "32"}, {"cycles", "4"},
+                                        {"fade", "0"}});
+    int first = 0;
+    for (size_t i = 2; i < 5; i++)
+        first = std::max(first, std::abs(static_cast<int>(hard.data[i])));
+    EXPECT_GT(first, 12);
+}
+
 TEST(SongSynth, OneShotsEndSilentAndAreDeterministic)
 {
     for (const char *kind : {"kick", "snare", "hat", "clap", "sweep"}) {

@@ -17,7 +17,9 @@ static const char usage[] =
     "Renders a CGM clear-text picture as the demo does (triangles and outlines in\n"
     "a 320x200 chunky buffer) and writes it as an RGB PNG with the picture's own\n"
     "colours. Exits with status 1 and one line on stderr if the demo's reader\n"
-    "rejects the picture.\n"
+    "rejects the picture. Filled polygons that the reader cannot triangulate\n"
+    "(crossing edges, collinear outlines) get no fill in the demo either: one\n"
+    "warning line on stderr gives their number and the line of the first.\n"
     "\n"
     "options:\n"
     "  --px N        horizontal offset from the centre, quarter pixels (default 0)\n"
@@ -28,6 +30,7 @@ static const char usage[] =
     "  --zoom N      write every pixel as an NxN block (default 1)\n"
     "  --rgb565      show colours as the demo's 16-bit screen does (low bits zero)\n"
     "  --info        also print colours, primitives and triangles to stdout\n"
+    "  --quiet       no warning about filled polygons that get no fill\n"
     "  --help        this text\n";
 
 static bool parse_int(const char *s, long lo, long hi, int32_t *out)
@@ -41,11 +44,19 @@ static bool parse_int(const char *s, long lo, long hi, int32_t *out)
     return true;
 }
 
+// The file line of each primitive's element, in drawing order.
+static std::vector<int32_t> prim_lines;
+
+static void note_line(const cgm_prim *, int32_t line)
+{
+    prim_lines.push_back(line);
+}
+
 int main(int argc, char **argv)
 {
     int32_t opt_px = 0, opt_py = 0, opt_skale = 99, zoom = 1;
     long bg = -1;
-    bool rgb565 = false, info = false;
+    bool rgb565 = false, info = false, quiet = false;
     std::vector<const char *> files;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -86,6 +97,8 @@ int main(int argc, char **argv)
             rgb565 = true;
         } else if (a == "--info") {
             info = true;
+        } else if (a == "--quiet" || a == "-q") {
+            quiet = true;
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "cgm2png: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -98,22 +111,29 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    cgm_primhook = note_line;
     cgm_pic *pic = cgm_load(files[0]);
     if (!pic) {
         std::fprintf(stderr, "cgm2png: %s: %s\n", files[0], cgm_errorstr ? cgm_errorstr : "cannot load");
         return 1;
     }
-    if (info) {
-        int prims = 0, tris = 0, untriangulated = 0;
-        for (const cgm_prim *p = pic->prims; p; p = p->next) {
-            prims++;
-            tris += p->ntris;
-            if ((p->flags & CGM_FILL) && p->ntris == 0)
-                untriangulated++;
-        }
+    int prims = 0, tris = 0, untriangulated = 0;
+    int32_t first_line = 0;
+    for (const cgm_prim *p = pic->prims; p; p = p->next) {
+        tris += p->ntris;
+        if ((p->flags & CGM_FILL) && p->ntris == 0 && untriangulated++ == 0)
+            first_line = prim_lines[static_cast<size_t>(prims)];
+        prims++;
+    }
+    if (info)
         std::printf("colours %d\nprimitives %d\ntriangles %d\nfilled without triangles %d\n", pic->ncolors, prims,
                     tris, untriangulated);
-    }
+    if (untriangulated && !quiet)
+        std::fprintf(stderr,
+                     "cgm2png: %s: warning: %d filled polygon%s could not be triangulated and get%s no fill "
+                     "(crossing edges or collinear outline), the first at line %d\n",
+                     files[0], untriangulated, untriangulated == 1 ? "" : "s", untriangulated == 1 ? "s" : "",
+                     first_line);
 
     // Colour 0 (never a picture colour) is the background.
     uint32_t palette[256];

@@ -6,6 +6,8 @@
 #include "music/pt.h"
 #include "toolkit.h"
 
+#include <sndfile.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -13,6 +15,8 @@
 #include <vector>
 
 static constexpr int BUFFER = 2048;
+// Callback buffers rendered per write to the file.
+static constexpr int BATCH = 16;
 // Without --seconds, a song that never comes back is cut here.
 static constexpr int64_t MAX_SECONDS = 3600;
 
@@ -30,6 +34,11 @@ static void usage(FILE *to)
                  "of the order list). With --seconds N exactly N seconds are rendered, the song\n"
                  "looping as often as it takes.\n"
                  "\n"
+                 "The tick rate stays at 47 a second whatever the module asks: ProTracker plays\n"
+                 "50 (tempo 125), so most modules take 6.4 %% longer here than in a tracker, and\n"
+                 "tempo commands (F20-FFF) change nothing. A module that uses them gets one note\n"
+                 "on stderr with the tempo it asks for.\n"
+                 "\n"
                  "A progress bar goes to stderr. Exit status 0 on success, 1 on any error.\n");
 }
 
@@ -45,26 +54,91 @@ static void usage(FILE *to)
 // counters tell the passes of a pattern loop apart. The speed and the loop
 // start rows are left out on purpose: a song that slows down at its end, or
 // leaves a loop start behind, still counts as back at its restart position.
-static std::set<std::string> seen_rows;
+//
+// Nearly every row's counters are all zero, so a row's key is its position
+// and row alone, and only rows with a running loop or delay keep the counters
+// (of the module's channels) as well.
+struct RowKey {
+    int32_t pos = 0, row = 0;
+    std::vector<int32_t> counters; // empty while every counter is 0
+    bool operator<(const RowKey &o) const
+    {
+        if (pos != o.pos)
+            return pos < o.pos;
+        if (row != o.row)
+            return row < o.row;
+        return counters < o.counters;
+    }
+};
+static std::set<RowKey> seen_rows;
 static int64_t ticks_started;
 static int64_t loop_tick = -1;
+
+// Tempo commands (F20-FFF) on the rows played: the tick rate stays at 47 a
+// second whatever they ask, which users should hear about once.
+static int32_t first_tempo = -1;
+static int32_t first_tempo_pos, first_tempo_row;
+static int64_t first_tempo_tick;
+static std::set<int32_t> tempos;
+
+static void note_tempo_commands(int64_t tick)
+{
+    const uint8_t *cell = pt_lineptr;
+    if (!cell)
+        return;
+    for (uint32_t c = 0; c < pt_channels; c++, cell += 4) {
+        if (cell[2] != 0xF || cell[3] < 32)
+            continue;
+        if (first_tempo < 0) {
+            first_tempo = cell[3];
+            first_tempo_pos = pt_songpos;
+            first_tempo_row = pt_rowcount;
+            first_tempo_tick = tick;
+        }
+        tempos.insert(cell[3]);
+    }
+}
 
 static void on_tick()
 {
     int64_t tick = ticks_started++;
     if (loop_tick >= 0 || pt_vbcount != 0)
         return;
-    std::string key;
-    auto put = [&key](const void *p, size_t n) { key.append(static_cast<const char *>(p), n); };
-    put(&pt_songpos, sizeof pt_songpos);
-    put(&pt_rowcount, sizeof pt_rowcount);
-    put(pt_pattloop, sizeof pt_pattloop);
-    put(pt_pattdelay, sizeof pt_pattdelay);
-    if (!seen_rows.insert(key).second)
+    note_tempo_commands(tick);
+    RowKey key;
+    key.pos = pt_songpos;
+    key.row = pt_rowcount;
+    uint32_t n = pt_channels < 32 ? pt_channels : 32;
+    for (uint32_t c = 0; c < n; c++) {
+        if (pt_pattloop[c] != 0 || pt_pattdelay[c] != 0) {
+            key.counters.assign(pt_pattloop, pt_pattloop + n);
+            key.counters.insert(key.counters.end(), pt_pattdelay, pt_pattdelay + n);
+            break;
+        }
+    }
+    if (!seen_rows.insert(std::move(key)).second)
         loop_tick = tick;
 }
 
-static double seconds_of(size_t samples)
+static void warn_tempo()
+{
+    if (first_tempo < 0)
+        return;
+    std::string also;
+    for (int32_t t : tempos)
+        if (t != first_tempo)
+            also += (also.empty() ? "; also " : ", ") + std::to_string(t);
+    double at = static_cast<double>(first_tempo_tick * (MZX_OUTRATE / MUSIC_TICKRATE)) / MZX_OUTRATE;
+    // A tracker plays tempo T at T * 2 / 5 ticks a second.
+    std::fprintf(stderr,
+                 "mod2wav: note: the module sets tempo %d (command F%02X, first at position %d row %d, %.1f s%s); "
+                 "the player keeps 47 ticks a second whatever the tempo (as at tempo 117.5), so at tempo %d "
+                 "this plays %.0f %% as long as in a tracker\n",
+                 first_tempo, first_tempo, first_tempo_pos, first_tempo_row, at, also.c_str(), first_tempo,
+                 100.0 * first_tempo * 2 / 5 / MUSIC_TICKRATE);
+}
+
+static double seconds_of(int64_t samples)
 {
     return static_cast<double>(samples) / MZX_OUTRATE;
 }
@@ -107,36 +181,59 @@ int main(int argc, char **argv)
         fail(std::string(in) + ": " + why);
     mzx_tickhook = on_tick;
 
+    // The WAV is written buffer by buffer as it is rendered: the song's end
+    // is found at the start of the repeating row's tick, which lies inside
+    // the buffer that started it, so nothing needs to be held back.
+    SF_INFO info{};
+    info.samplerate = MZX_OUTRATE;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *sf = sf_open(out, SFM_WRITE, &info);
+    if (!sf)
+        fail(std::string(out) + ": cannot write: " + sf_strerror(nullptr));
+
     int64_t span = MZX_OUTRATE / MUSIC_TICKRATE;
     int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
-    std::vector<int16_t> pcm;
-    int16_t buf[BUFFER];
+    int64_t written = 0;
+    std::vector<int16_t> buf(static_cast<size_t>(BUFFER) * BATCH);
     int buffers = 0;
-    while (static_cast<int64_t>(pcm.size()) < limit) {
-        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf), BUFFER * 2);
-        pcm.insert(pcm.end(), buf, buf + BUFFER);
-        if (seconds < 0 && loop_tick >= 0) {
-            // The song is back: end where the repeating row begins.
-            pcm.resize(static_cast<size_t>(loop_tick * span));
-            break;
+    bool ended = false;
+    while (written < limit && !ended) {
+        // A batch of callback buffers per write keeps the calls few.
+        int64_t filled = 0;
+        for (int b = 0; b < BATCH && written + filled < limit; b++) {
+            mix_newhand(nullptr, reinterpret_cast<uint8_t *>(buf.data() + filled), BUFFER * 2);
+            filled += BUFFER;
+            if (seconds < 0 && loop_tick >= 0) {
+                // The song is back: end where the repeating row begins.
+                filled = loop_tick * span - written;
+                ended = true;
+                break;
+            }
+            if (++buffers % 64 == 0) {
+                double done = static_cast<double>(written + filled);
+                if (seconds >= 0)
+                    progress_bar(done, static_cast<double>(limit), done / MZX_OUTRATE);
+                else
+                    progress_bar(pt_songpos < 0 ? 0 : pt_songpos, pt_songlen, done / MZX_OUTRATE);
+            }
         }
-        if (++buffers % 64 == 0) {
-            if (seconds >= 0)
-                progress_bar(static_cast<double>(pcm.size()), static_cast<double>(limit), seconds_of(pcm.size()));
-            else
-                progress_bar(pt_songpos < 0 ? 0 : pt_songpos, pt_songlen, seconds_of(pcm.size()));
+        if (written + filled > limit)
+            filled = limit - written;
+        if (sf_write_short(sf, buf.data(), filled) != filled) {
+            std::string err = sf_strerror(sf);
+            sf_close(sf);
+            fail(std::string(out) + ": cannot write: " + err);
         }
+        written += filled;
     }
-    if (static_cast<int64_t>(pcm.size()) > limit)
-        pcm.resize(static_cast<size_t>(limit));
+    if (sf_close(sf) != 0)
+        fail(std::string(out) + ": cannot write");
     if (seconds < 0 && loop_tick < 0)
         std::fprintf(stderr, "\nmod2wav: the song did not come back within %d s; cut there\n",
                      static_cast<int>(MAX_SECONDS));
-    progress_bar(1, 1, seconds_of(pcm.size()));
+    progress_bar(1, 1, seconds_of(written));
     std::fputc('\n', stderr);
-
-    std::string err = write_wav(out, pcm.data(), static_cast<int64_t>(pcm.size()), MZX_OUTRATE);
-    if (!err.empty())
-        fail(std::string(out) + ": " + err);
+    warn_tempo();
     return 0;
 }

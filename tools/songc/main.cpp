@@ -25,6 +25,8 @@ line ending in \ continues on the next):
   sample NAME key=value.. next sample number (1..31), synthesised:
       common: kind= vol=0..64 (default volume) amp=0..1 (peak) seed=N
               rate=NOTE (the note it is made to be played at)
+              fade=S (fade-in at the start, default 0.002 s, so that no
+              sound starts with a jump)
       like=OTHER vol=V: a copy of sample OTHER with another default volume
       kind=kick   len f0 f1 sweep decay hold click drive
       kind=snare  len tone tdecay noise ndecay hp lp drive

@@ -136,6 +136,15 @@ std::vector<int8_t> quantise(const std::vector<double> &x, double amp)
     return out;
 }
 
+// Raised-cosine fade over the first `seconds` of a sound: the mixer has no
+// volume ramps, so a sound that starts away from zero clicks.
+void fade_head(std::vector<double> &x, double sr, double seconds)
+{
+    size_t n = std::min(x.size(), static_cast<size_t>(sr * seconds));
+    for (size_t i = 0; i < n; i++)
+        x[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / n);
+}
+
 // Short linear fade at the end of a one-shot sound, so that it stops without a click.
 void fade_tail(std::vector<double> &x, double sr)
 {
@@ -152,6 +161,7 @@ size_t even_len(double seconds, double sr)
 
 song_sample one_shot(param_reader &r, std::vector<double> x, double sr, double amp, int vol)
 {
+    fade_head(x, sr, r.num("fade", 0.002, 0, 0.1));
     fade_tail(x, sr);
     song_sample s;
     s.name = r.name();
@@ -301,6 +311,7 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
     bool oneshot = r.integer("oneshot", 0, 0, 1) != 0;
     double len = r.num("len", 0.5, 0.01, 8);
     std::string chord = r.str("chord", "1");
+    double fade = r.num("fade", 0.002, 0, 0.1);
     if (abright < 0)
         abright = bright;
 
@@ -379,6 +390,10 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
     size_t att = oneshot ? 0 : even_len(attack, sr);
     if (attack == 0)
         att = 0;
+    // The fade-in lies before the loop: a plain looped tone gets a lead-in of
+    // its steady sound (the loop holds whole periods, so any start is seamless).
+    if (!oneshot && fade > 0)
+        att = std::max(att, even_len(fade, sr));
     size_t total = oneshot ? even_len(len, sr) : att + loop + 2;  // +2: the bytes after the loop end
     if (!oneshot && loop % 2 != 0)
         throw song_error("sample " + r.name() + ": cycle x cycles must be even");
@@ -418,6 +433,7 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
     song_sample s;
     s.name = r.name();
     s.volume = vol;
+    fade_head(x, sr, fade);
     if (oneshot) {
         fade_tail(x, sr);
         s.data = quantise(x, amp);

@@ -3,9 +3,11 @@
 #include "svg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -14,11 +16,17 @@
 
 using namespace svgart;
 
+static const char TOOL[] = "svg2cgm";
+// Warnings are printed while the inputs are read the first time; --strict
+// turns them into errors.
+static bool first_pass = true, warned = false, strict = false;
+
 static const char *usage =
     "usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
     "\n"
     "Converts filled SVG art (paths, circles, ellipses, rectangles, polygons,\n"
-    "strokes; flat colours) into a clear-text CGM picture: one simple filled\n"
+    "strokes, <use>; colours from attributes, style and <style> sheets) into a\n"
+    "clear-text CGM picture: one simple filled\n"
     "polygon per region, holes bridged, curves flattened, colours quantised\n"
     "into a palette plan. Several inputs are painted in order, each placed by\n"
     "an optional @tx,ty,sx,sy (translate, then scale; a negative sx mirrors).\n"
@@ -41,7 +49,14 @@ static const char *usage =
     "  --matte RRGGBB       colour under translucent paint (default ffffff)\n"
     "  --silhouette I       paint every region with colour index I\n"
     "  --stats              print the numbers of colours, polygons and points\n"
+    "  --strict             treat warnings about content left out as errors (exit 1)\n"
     "  --help               this text\n"
+    "\n"
+    "A gradient becomes one flat colour: the average of its colours along the\n"
+    "gradient (each stretch between two stops weighted by its length). Opacity\n"
+    "is blended over the --matte colour. Text, images, filters, masks, clip\n"
+    "paths, patterns and markers are not drawn: one warning per kind names the\n"
+    "line of the first such element.\n"
     "\n"
     "Colour indices stay within 1..99 (the reader maps file indices 0..99), so\n"
     "the picture never uses the demo's entries 126 and 127. Each polygon has at\n"
@@ -96,7 +111,7 @@ static bool read_cgm_table(const std::string &path, std::map<int, entry> &plan, 
 {
     std::ifstream f(path);
     if (!f) {
-        err = path + ": cannot open";
+        err = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
     std::string tok;
@@ -238,7 +253,7 @@ int main(int argc, char **argv)
                 return fail("--plan needs a file name");
             std::ifstream f(plan_file);
             if (!f)
-                return fail(plan_file + ": cannot open");
+                return fail(plan_file + ": cannot open: " + std::strerror(errno));
             std::string line;
             int ln = 0;
             while (std::getline(f, line)) {
@@ -272,6 +287,8 @@ int main(int argc, char **argv)
                 return fail("--matte needs RRGGBB");
         } else if (a == "--stats") {
             stats = true;
+        } else if (a == "--strict") {
+            strict = true;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             return fail("unknown option " + a + " (see --help)");
         } else {
@@ -319,6 +336,11 @@ int main(int argc, char **argv)
                 fail(err);
                 return false;
             }
+            if (first_pass)
+                for (const auto &w : img.warnings) {
+                    std::fprintf(stderr, "%s: %s: %s\n", TOOL, path.c_str(), describe(w).c_str());
+                    warned = true;
+                }
             for (auto &s : img.shapes)
                 shapes.push_back(std::move(s));
         }
@@ -327,6 +349,9 @@ int main(int argc, char **argv)
     std::vector<shape> shapes;
     if (!read_all(1e-2, shapes))
         return 1;
+    first_pass = false;
+    if (warned && strict)
+        return fail("--strict: the warnings above are errors");
     double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
     for (auto &s : shapes)
         for (auto &p : s.paths)
@@ -542,10 +567,12 @@ int main(int argc, char **argv)
         std::fputs(o.str().c_str(), stdout);
     } else {
         std::ofstream f(outpath, std::ios::binary);
+        if (!f)
+            return fail(outpath + ": cannot write: " + std::strerror(errno));
         f << o.str();
         f.close();
         if (!f)
-            return fail(outpath + ": cannot write");
+            return fail(outpath + ": cannot write: " + std::strerror(errno));
     }
     if (stats)
         std::fprintf(stderr, "svg2cgm: %s: %d colour entries (%zu used by the art), %zu polygons, %ld points\n",

@@ -3,9 +3,11 @@
 #include "svg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +15,11 @@
 #include <vector>
 
 using namespace svgart;
+
+static const char TOOL[] = "svg2draw";
+// Warnings are printed while the inputs are read the first time; --strict
+// turns them into errors.
+static bool first_pass = true, warned = false, strict = false;
 
 static const char *usage =
     "usage: svg2draw [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.txt\n"
@@ -35,7 +42,12 @@ static const char *usage =
     "  --min-length L    leave out strokes shorter than L pixels (default 2)\n"
     "  --no-silhouette   do not draw the outline of the whole art first\n"
     "  --stats           print the numbers of strokes and segments\n"
+    "  --strict          treat warnings about content left out as errors (exit 1)\n"
     "  --help            this text\n"
+    "\n"
+    "The SVG is read as svg2cgm reads it (gradients as their average colour;\n"
+    "text, images, filters, masks, clip paths, patterns and markers left out with\n"
+    "one warning per kind); translucent paint is drawn as opaque, with a warning.\n"
     "\n"
     "A drawing holds at most 1000 strokes; the shortest are left out past that.\n";
 
@@ -167,6 +179,8 @@ int main(int argc, char **argv)
             silhouette = false;
         } else if (a == "--stats") {
             stats = true;
+        } else if (a == "--strict") {
+            strict = true;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             return fail("unknown option " + a + " (see --help)");
         } else {
@@ -194,6 +208,24 @@ int main(int argc, char **argv)
                 fail(err);
                 return false;
             }
+            // Lines follow colour areas, not their opacity: translucent paint
+            // is drawn as opaque, and paint that cannot be seen not at all.
+            warning seethrough{"translucent paint (opacity, fill-opacity, rgba): drawn as opaque", 0, 0};
+            for (auto &s : img.shapes)
+                for (paint *pa : {&s.fill, &s.stroke})
+                    if (pa->set && pa->alpha < 1) {
+                        if (seethrough.count++ == 0)
+                            seethrough.line = s.line;
+                        if (pa->alpha < 0.01)
+                            pa->set = false;
+                    }
+            if (seethrough.count)
+                img.warnings.push_back(seethrough);
+            if (first_pass)
+                for (const auto &w : img.warnings) {
+                    std::fprintf(stderr, "%s: %s: %s\n", TOOL, path.c_str(), describe(w).c_str());
+                    warned = true;
+                }
             for (auto &s : img.shapes)
                 shapes.push_back(std::move(s));
         }
@@ -202,6 +234,9 @@ int main(int argc, char **argv)
     std::vector<shape> shapes;
     if (!read_all(1e-2, shapes))
         return 1;
+    first_pass = false;
+    if (warned && strict)
+        return fail("--strict: the warnings above are errors");
     double ax0 = 1e300, ay0 = 1e300, ax1 = -1e300, ay1 = -1e300;
     for (auto &s : shapes)
         for (auto &p : s.paths)
@@ -434,10 +469,12 @@ int main(int argc, char **argv)
         std::fputs(o.str().c_str(), stdout);
     else {
         std::ofstream f(outpath, std::ios::binary);
+        if (!f)
+            return fail(outpath + ": cannot write: " + std::strerror(errno));
         f << o.str();
         f.close();
         if (!f)
-            return fail(outpath + ": cannot write");
+            return fail(outpath + ": cannot write: " + std::strerror(errno));
     }
     if (stats)
         std::fprintf(stderr, "svg2draw: %zu strokes, %ld segments\n", out.size(), nseg);

@@ -1,7 +1,17 @@
-// Reading flat SVG art: a small XML scanner, presentation attributes, transforms and path flattening.
+// Reading flat SVG art: a small XML scanner into an element tree, the style
+// cascade (attributes, <style> sheets, style attributes), <use>, gradients as
+// flat colours, transforms and path flattening.
+//
+// Our own reader rather than svgpp (Debian's libsvgpp-dev over libxml2): one
+// translation unit that walks shapes with svgpp took 45 s of CPU and 1.6 GB of
+// memory to compile with g++ 12 -O2 (this file: about 5 s), and svgpp would
+// still leave style sheets, gradient colours, <use> resolution and CSS colour
+// notations such as hsl() to us: it parses paths, transforms and attributes,
+// which were already the smallest part here.
 #include "svg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -29,8 +39,10 @@ double affine::scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
 namespace {
 
 struct style {
-    paint fill{true, 0, 1.0};
+    paint fill{true, 0, 1.0}; // alpha: the paint's own opacity (rgba, gradient stops)
     paint stroke;
+    bool fill_current = false, stroke_current = false; // currentColor, resolved at the shape
+    uint32_t color = 0;                                  // the color property
     double stroke_width = 1;
     double opacity = 1; // group opacity, multiplied down the tree
     double fill_opacity = 1, stroke_opacity = 1;
@@ -44,6 +56,8 @@ struct element {
     std::map<std::string, std::string> attr;
     bool self_closing = false;
     bool closing = false;
+    bool foreign = false; // a prefixed name other than svg: (an editor's own data)
+    size_t start = 0;     // offset of its "<"
 };
 
 // Number scanner for path data and lists: "1.5-2", ".5.5", "1e-3", separators.
@@ -399,79 +413,6 @@ void trim(std::string &s)
     s.erase(0, i);
 }
 
-bool apply_prop(style &st, const std::string &name, std::string val, std::string &err)
-{
-    trim(val);
-    auto set_paint = [&](paint &p) {
-        if (val == "none") {
-            p.set = false;
-            return true;
-        }
-        if (val == "inherit" || val.rfind("url(", 0) == 0)
-            return true; // gradients and patterns are not flat art: keep the inherited paint
-        uint32_t c;
-        if (!parse_color(val, c)) {
-            err = "unknown colour \"" + val + "\"";
-            return false;
-        }
-        p.set = true;
-        p.rgb = c;
-        return true;
-    };
-    if (name == "fill")
-        return set_paint(st.fill);
-    if (name == "stroke")
-        return set_paint(st.stroke);
-    if (name == "stroke-width")
-        st.stroke_width = std::strtod(val.c_str(), nullptr);
-    else if (name == "fill-opacity")
-        st.fill_opacity = std::strtod(val.c_str(), nullptr);
-    else if (name == "stroke-opacity")
-        st.stroke_opacity = std::strtod(val.c_str(), nullptr);
-    else if (name == "opacity")
-        st.opacity *= std::strtod(val.c_str(), nullptr);
-    else if (name == "fill-rule")
-        st.evenodd = val == "evenodd";
-    else if (name == "display")
-        st.hidden = st.hidden || val == "none";
-    else if (name == "visibility")
-        st.hidden = val == "hidden" || val == "collapse";
-    return true;
-}
-
-bool apply_style(style &st, const element &e, std::string &err)
-{
-    static const char *props[] = {"fill",    "stroke",    "stroke-width", "fill-opacity", "stroke-opacity",
-                                  "opacity", "fill-rule", "display",      "visibility"};
-    for (const char *p : props) {
-        auto it = e.attr.find(p);
-        if (it != e.attr.end() && !apply_prop(st, p, it->second, err))
-            return false;
-    }
-    auto it = e.attr.find("style");
-    if (it != e.attr.end()) {
-        std::stringstream ss(it->second);
-        std::string decl;
-        while (std::getline(ss, decl, ';')) {
-            size_t colon = decl.find(':');
-            if (colon == std::string::npos)
-                continue;
-            std::string n = decl.substr(0, colon);
-            trim(n);
-            if (!apply_prop(st, n, decl.substr(colon + 1), err))
-                return false;
-        }
-    }
-    it = e.attr.find("transform");
-    if (it != e.attr.end()) {
-        affine t;
-        if (!parse_transform(it->second, t, err))
-            return false;
-        st.m = t.then(st.m);
-    }
-    return true;
-}
-
 // Reads the next element tag; skips text, comments, declarations and CDATA.
 // Returns 0 at the end, -1 on malformed markup.
 int next_element(const std::string &s, size_t &i, element &e, std::string &err)
@@ -529,6 +470,7 @@ int next_element(const std::string &s, size_t &i, element &e, std::string &err)
         break;
     }
     e = element{};
+    e.start = i;
     i++;
     if (i < s.size() && s[i] == '/') {
         e.closing = true;
@@ -539,8 +481,10 @@ int next_element(const std::string &s, size_t &i, element &e, std::string &err)
         i++;
     e.name = s.substr(n0, i - n0);
     size_t colon = e.name.find(':');
-    if (colon != std::string::npos)
+    if (colon != std::string::npos) {
+        e.foreign = e.name.compare(0, colon, "svg") != 0;
         e.name = e.name.substr(colon + 1); // "svg:path" is a path
+    }
     if (e.name.empty()) {
         err = "empty element name";
         return -1;
@@ -606,52 +550,155 @@ std::vector<double> num_list(const std::string &s)
 
 } // namespace
 
-bool parse_color(const std::string &s0, uint32_t &rgb)
+// The numbers of a functional colour notation "name(a, b, c[, d])" or with
+// spaces and a slash ("name(a b c / d)"); percentages are flagged per number.
+static bool colour_args(const std::string &body, std::vector<double> &v, std::vector<bool> &pct)
+{
+    std::string t = body;
+    for (auto &ch : t)
+        if (ch == '/' || ch == ',')
+            ch = ' ';
+    std::stringstream ss(t);
+    std::string word;
+    while (ss >> word) {
+        bool p = word.back() == '%';
+        if (p)
+            word.pop_back();
+        for (const char *unit : {"deg", "turn"})
+            if (word.size() > std::strlen(unit) && word.compare(word.size() - std::strlen(unit), std::string::npos, unit) == 0)
+                word.resize(word.size() - std::strlen(unit));
+        char *end = nullptr;
+        double x = std::strtod(word.c_str(), &end);
+        if (word.empty() || *end || !std::isfinite(x))
+            return false;
+        v.push_back(x);
+        pct.push_back(p);
+    }
+    return true;
+}
+
+static uint32_t pack(double r, double g, double b)
+{
+    auto c = [](double x) { return static_cast<uint32_t>(std::clamp(std::lround(x), 0L, 255L)); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+bool parse_color(const std::string &s0, uint32_t &rgb, double *alpha)
 {
     std::string s = s0;
     trim(s);
     for (auto &ch : s)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    double al = 1;
+    auto done = [&](uint32_t c) {
+        rgb = c;
+        if (alpha)
+            *alpha = std::clamp(al, 0.0, 1.0);
+        return true;
+    };
     if (!s.empty() && s[0] == '#') {
         std::string h = s.substr(1);
         for (char ch : h)
             if (!std::isxdigit(static_cast<unsigned char>(ch)))
                 return false;
-        if (h.size() == 3)
-            h = std::string{h[0], h[0], h[1], h[1], h[2], h[2]};
+        if (h.size() == 3 || h.size() == 4) {
+            std::string w;
+            for (char ch : h)
+                w += std::string(2, ch);
+            h = w;
+        }
+        if (h.size() == 8) {
+            al = static_cast<double>(std::strtoul(h.substr(6).c_str(), nullptr, 16)) / 255;
+            h.resize(6);
+        }
         if (h.size() != 6)
             return false;
-        rgb = static_cast<uint32_t>(std::strtoul(h.c_str(), nullptr, 16));
-        return true;
+        return done(static_cast<uint32_t>(std::strtoul(h.c_str(), nullptr, 16)));
     }
-    if (s.rfind("rgb(", 0) == 0 && s.back() == ')') {
-        std::string body = s.substr(4, s.size() - 5);
-        bool pct = body.find('%') != std::string::npos;
-        for (auto &ch : body)
-            if (ch == '%')
-                ch = ' ';
-        auto v = num_list(body);
-        if (v.size() != 3)
+    size_t open = s.find('(');
+    if (open != std::string::npos && s.back() == ')') {
+        std::string fn = s.substr(0, open);
+        trim(fn);
+        std::vector<double> v;
+        std::vector<bool> pct;
+        if (!colour_args(s.substr(open + 1, s.size() - open - 2), v, pct) || (v.size() != 3 && v.size() != 4))
             return false;
-        rgb = 0;
-        for (double c : v) {
-            double x = pct ? c * 2.55 : c;
-            rgb = rgb << 8 | static_cast<uint32_t>(std::clamp(std::lround(x), 0L, 255L));
+        if (v.size() == 4)
+            al = pct[3] ? v[3] / 100 : v[3];
+        if (fn == "rgb" || fn == "rgba") {
+            double c[3];
+            for (int k = 0; k < 3; k++)
+                c[k] = pct[k] ? v[k] * 2.55 : v[k];
+            return done(pack(c[0], c[1], c[2]));
         }
-        return true;
+        if (fn == "hsl" || fn == "hsla") {
+            // CSS Color 3: hue in degrees, saturation and lightness in percent.
+            double hue = std::fmod(std::fmod(v[0], 360) + 360, 360) / 360;
+            double sat = std::clamp(v[1] / 100, 0.0, 1.0), light = std::clamp(v[2] / 100, 0.0, 1.0);
+            double m2 = light <= 0.5 ? light * (sat + 1) : light + sat - light * sat, m1 = light * 2 - m2;
+            auto channel = [&](double h) {
+                h = h < 0 ? h + 1 : h > 1 ? h - 1 : h;
+                double x = h * 6 < 1 ? m1 + (m2 - m1) * h * 6
+                           : h * 2 < 1 ? m2
+                           : h * 3 < 2 ? m1 + (m2 - m1) * (2.0 / 3 - h) * 6
+                                       : m1;
+                return x * 255;
+            };
+            return done(pack(channel(hue + 1.0 / 3), channel(hue), channel(hue - 1.0 / 3)));
+        }
+        return false;
     }
+    if (s == "transparent") {
+        al = 0;
+        return done(0);
+    }
+    if (s == "currentcolor")
+        return done(0); // callers that know the colour property resolve it first
+    // The CSS colour keywords.
     static const std::map<std::string, uint32_t> names = {
-        {"black", 0x000000}, {"white", 0xffffff},  {"red", 0xff0000},    {"green", 0x008000},
-        {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"gray", 0x808080},   {"grey", 0x808080},
-        {"orange", 0xffa500}, {"pink", 0xffc0cb},  {"purple", 0x800080}, {"brown", 0xa52a2a},
-        {"silver", 0xc0c0c0}, {"gold", 0xffd700},  {"navy", 0x000080},   {"lime", 0x00ff00},
-        {"cyan", 0x00ffff},  {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"olive", 0x808000},
-        {"teal", 0x008080},  {"aqua", 0x00ffff},   {"fuchsia", 0xff00ff}, {"currentcolor", 0x000000}};
+        {"aliceblue", 0xf0f8ff}, {"antiquewhite", 0xfaebd7}, {"aqua", 0x00ffff}, {"aquamarine", 0x7fffd4},
+        {"azure", 0xf0ffff}, {"beige", 0xf5f5dc}, {"bisque", 0xffe4c4}, {"black", 0x000000},
+        {"blanchedalmond", 0xffebcd}, {"blue", 0x0000ff}, {"blueviolet", 0x8a2be2}, {"brown", 0xa52a2a},
+        {"burlywood", 0xdeb887}, {"cadetblue", 0x5f9ea0}, {"chartreuse", 0x7fff00}, {"chocolate", 0xd2691e},
+        {"coral", 0xff7f50}, {"cornflowerblue", 0x6495ed}, {"cornsilk", 0xfff8dc}, {"crimson", 0xdc143c},
+        {"cyan", 0x00ffff}, {"darkblue", 0x00008b}, {"darkcyan", 0x008b8b}, {"darkgoldenrod", 0xb8860b},
+        {"darkgray", 0xa9a9a9}, {"darkgreen", 0x006400}, {"darkgrey", 0xa9a9a9}, {"darkkhaki", 0xbdb76b},
+        {"darkmagenta", 0x8b008b}, {"darkolivegreen", 0x556b2f}, {"darkorange", 0xff8c00}, {"darkorchid", 0x9932cc},
+        {"darkred", 0x8b0000}, {"darksalmon", 0xe9967a}, {"darkseagreen", 0x8fbc8f}, {"darkslateblue", 0x483d8b},
+        {"darkslategray", 0x2f4f4f}, {"darkslategrey", 0x2f4f4f}, {"darkturquoise", 0x00ced1},
+        {"darkviolet", 0x9400d3}, {"deeppink", 0xff1493}, {"deepskyblue", 0x00bfff}, {"dimgray", 0x696969},
+        {"dimgrey", 0x696969}, {"dodgerblue", 0x1e90ff}, {"firebrick", 0xb22222}, {"floralwhite", 0xfffaf0},
+        {"forestgreen", 0x228b22}, {"fuchsia", 0xff00ff}, {"gainsboro", 0xdcdcdc}, {"ghostwhite", 0xf8f8ff},
+        {"gold", 0xffd700}, {"goldenrod", 0xdaa520}, {"gray", 0x808080}, {"green", 0x008000},
+        {"greenyellow", 0xadff2f}, {"grey", 0x808080}, {"honeydew", 0xf0fff0}, {"hotpink", 0xff69b4},
+        {"indianred", 0xcd5c5c}, {"indigo", 0x4b0082}, {"ivory", 0xfffff0}, {"khaki", 0xf0e68c},
+        {"lavender", 0xe6e6fa}, {"lavenderblush", 0xfff0f5}, {"lawngreen", 0x7cfc00}, {"lemonchiffon", 0xfffacd},
+        {"lightblue", 0xadd8e6}, {"lightcoral", 0xf08080}, {"lightcyan", 0xe0ffff},
+        {"lightgoldenrodyellow", 0xfafad2}, {"lightgray", 0xd3d3d3}, {"lightgreen", 0x90ee90},
+        {"lightgrey", 0xd3d3d3}, {"lightpink", 0xffb6c1}, {"lightsalmon", 0xffa07a}, {"lightseagreen", 0x20b2aa},
+        {"lightskyblue", 0x87cefa}, {"lightslategray", 0x778899}, {"lightslategrey", 0x778899},
+        {"lightsteelblue", 0xb0c4de}, {"lightyellow", 0xffffe0}, {"lime", 0x00ff00}, {"limegreen", 0x32cd32},
+        {"linen", 0xfaf0e6}, {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"mediumaquamarine", 0x66cdaa},
+        {"mediumblue", 0x0000cd}, {"mediumorchid", 0xba55d3}, {"mediumpurple", 0x9370db},
+        {"mediumseagreen", 0x3cb371}, {"mediumslateblue", 0x7b68ee}, {"mediumspringgreen", 0x00fa9a},
+        {"mediumturquoise", 0x48d1cc}, {"mediumvioletred", 0xc71585}, {"midnightblue", 0x191970},
+        {"mintcream", 0xf5fffa}, {"mistyrose", 0xffe4e1}, {"moccasin", 0xffe4b5}, {"navajowhite", 0xffdead},
+        {"navy", 0x000080}, {"oldlace", 0xfdf5e6}, {"olive", 0x808000}, {"olivedrab", 0x6b8e23},
+        {"orange", 0xffa500}, {"orangered", 0xff4500}, {"orchid", 0xda70d6}, {"palegoldenrod", 0xeee8aa},
+        {"palegreen", 0x98fb98}, {"paleturquoise", 0xafeeee}, {"palevioletred", 0xdb7093}, {"papayawhip", 0xffefd5},
+        {"peachpuff", 0xffdab9}, {"peru", 0xcd853f}, {"pink", 0xffc0cb}, {"plum", 0xdda0dd},
+        {"powderblue", 0xb0e0e6}, {"purple", 0x800080}, {"rebeccapurple", 0x663399}, {"red", 0xff0000},
+        {"rosybrown", 0xbc8f8f}, {"royalblue", 0x4169e1}, {"saddlebrown", 0x8b4513}, {"salmon", 0xfa8072},
+        {"sandybrown", 0xf4a460}, {"seagreen", 0x2e8b57}, {"seashell", 0xfff5ee}, {"sienna", 0xa0522d},
+        {"silver", 0xc0c0c0}, {"skyblue", 0x87ceeb}, {"slateblue", 0x6a5acd}, {"slategray", 0x708090},
+        {"slategrey", 0x708090}, {"snow", 0xfffafa}, {"springgreen", 0x00ff7f}, {"steelblue", 0x4682b4},
+        {"tan", 0xd2b48c}, {"teal", 0x008080}, {"thistle", 0xd8bfd8}, {"tomato", 0xff6347}, {"turquoise", 0x40e0d0},
+        {"violet", 0xee82ee}, {"wheat", 0xf5deb3}, {"white", 0xffffff}, {"whitesmoke", 0xf5f5f5},
+        {"yellow", 0xffff00}, {"yellowgreen", 0x9acd32}};
     auto it = names.find(s);
     if (it == names.end())
         return false;
-    rgb = it->second;
-    return true;
+    return done(it->second);
 }
 
 bool parse_place(const std::string &s, affine &out)
@@ -672,72 +719,522 @@ bool parse_place(const std::string &s, affine &out)
     return true;
 }
 
-bool parse(const std::string &text, const affine &place, double tol, image &out, std::string &err)
-{
-    out = image{};
-    std::vector<style> stack;
-    std::vector<std::string> names;
-    style root;
-    root.m = place;
-    int skip_depth = 0; // inside defs, clipPath, text and the like
-    bool seen_svg = false;
-    size_t i = 0;
+namespace {
+
+// The document as a tree of elements, so that <style> sheets, gradients and
+// <use> may refer to parts that come later in the file.
+struct node {
     element e;
-    int r;
-    while ((r = next_element(text, i, e, err)) == 1) {
-        if (e.closing) {
-            if (names.empty() || names.back() != e.name) {
-                err = "unexpected </" + e.name + ">";
-                return false;
-            }
-            names.pop_back();
-            stack.pop_back();
-            if (skip_depth > 0)
-                skip_depth--;
+    int line = 0;
+    std::string text; // character data, kept for <style>
+    std::vector<int> kids;
+};
+
+struct css_rule {
+    std::string name, id;            // "" for any
+    std::vector<std::string> classes;
+    int specificity = 0;             // ids x 100 + classes x 10 + names
+    int order = 0;
+    std::vector<std::pair<std::string, std::string>> decls;
+};
+
+// Style properties the reader knows; other declarations are ignored.
+const char *const known_props[] = {"fill",         "stroke",    "stroke-width", "fill-opacity", "stroke-opacity",
+                                   "opacity",      "fill-rule", "display",      "visibility",   "color",
+                                   "stop-color",   "stop-opacity"};
+
+bool known_prop(const std::string &n)
+{
+    for (const char *k : known_props)
+        if (n == k)
+            return true;
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> declarations(const std::string &text)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    std::stringstream ss(text);
+    std::string decl;
+    while (std::getline(ss, decl, ';')) {
+        size_t colon = decl.find(':');
+        if (colon == std::string::npos)
             continue;
+        std::string n = decl.substr(0, colon), v = decl.substr(colon + 1);
+        trim(n);
+        trim(v);
+        size_t imp = v.find("!important");
+        if (imp != std::string::npos) {
+            v.resize(imp);
+            trim(v);
         }
-        style st = stack.empty() ? root : stack.back();
-        static const char *skipped[] = {"defs",  "clipPath", "mask",     "symbol",         "title",
-                                        "desc",  "metadata", "style",    "linearGradient", "radialGradient",
-                                        "pattern", "text",   "marker",   "script",         "filter"};
-        bool skip_this = skip_depth > 0;
-        for (const char *k : skipped)
-            if (e.name == k)
-                skip_this = true;
-        if (!skip_this) {
-            if (e.name == "svg" && !seen_svg) {
-                seen_svg = true;
-                auto vb = e.attr.find("viewBox");
-                double x0 = 0, y0 = 0, w = attr_num(e, "width", 0), h = attr_num(e, "height", 0);
-                if (vb != e.attr.end()) {
-                    auto v = num_list(vb->second);
-                    if (v.size() == 4) {
-                        x0 = v[0], y0 = v[1], w = v[2], h = v[3];
-                    }
+        out.emplace_back(n, v);
+    }
+    return out;
+}
+
+struct reader {
+    const std::string &text;
+    affine place;
+    double tol;
+    image &out;
+    std::string &err;
+    std::vector<node> nodes;
+    std::map<std::string, int> ids;
+    std::vector<css_rule> rules;
+    std::vector<int> use_stack; // the <use> elements being expanded
+    bool seen_svg = false;
+
+    void warn(const std::string &what, int line)
+    {
+        for (auto &w : out.warnings)
+            if (w.what == what) {
+                w.count++;
+                return;
+            }
+        out.warnings.push_back({what, line, 1});
+    }
+
+    bool fail(int line, const std::string &msg)
+    {
+        err = "line " + std::to_string(line) + ": " + msg;
+        return false;
+    }
+
+    // Builds the tree; the root is node 0, a virtual parent of the document.
+    bool build()
+    {
+        nodes.push_back({});
+        std::vector<int> open{0};
+        size_t i = 0, counted = 0;
+        int line = 1;
+        element e;
+        int r;
+        size_t text_from = 0;
+        while ((r = next_element(text, i, e, err)) == 1) {
+            line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
+                                                text.begin() + static_cast<long>(e.start), '\n'));
+            counted = e.start;
+            node &top = nodes[static_cast<size_t>(open.back())];
+            if (top.e.name == "style")
+                top.text += text.substr(text_from, e.start - text_from);
+            text_from = i;
+            if (e.closing) {
+                if (open.size() < 2 || top.e.name != e.name)
+                    return fail(line, "unexpected </" + e.name + ">");
+                open.pop_back();
+                continue;
+            }
+            int idx = static_cast<int>(nodes.size());
+            nodes[static_cast<size_t>(open.back())].kids.push_back(idx);
+            nodes.push_back({e, line, {}, {}});
+            auto id = e.attr.find("id");
+            if (id != e.attr.end() && !ids.count(id->second))
+                ids[id->second] = idx;
+            if (!e.self_closing)
+                open.push_back(idx);
+        }
+        if (r < 0) {
+            line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
+                                                text.begin() + static_cast<long>(std::min(i, text.size())), '\n'));
+            return fail(line, err);
+        }
+        if (open.size() > 1)
+            return fail(nodes[static_cast<size_t>(open.back())].line,
+                        "unclosed <" + nodes[static_cast<size_t>(open.back())].e.name + ">");
+        for (size_t k = 1; k < nodes.size(); k++)
+            if (nodes[k].e.name == "svg" && !nodes[k].e.foreign)
+                return true;
+        err = "no <svg> element";
+        return false;
+    }
+
+    // A style sheet: rules whose selectors are element names, .class and
+    // #id (or compounds of them); anything else is noted and left out.
+    void read_sheet(const node &n)
+    {
+        std::string css = n.text;
+        for (const char *mark : {"<![CDATA[", "]]>"})
+            for (size_t k; (k = css.find(mark)) != std::string::npos;)
+                css.erase(k, std::strlen(mark));
+        for (size_t k; (k = css.find("/*")) != std::string::npos;) {
+            size_t e = css.find("*/", k + 2);
+            css.erase(k, e == std::string::npos ? std::string::npos : e + 2 - k);
+        }
+        size_t i = 0;
+        while (i < css.size()) {
+            size_t open = css.find('{', i);
+            if (open == std::string::npos)
+                break;
+            std::string sel = css.substr(i, open - i);
+            trim(sel);
+            // The block, with nested blocks for at-rules such as @media.
+            int depth = 0;
+            size_t close = open;
+            for (; close < css.size(); close++) {
+                if (css[close] == '{')
+                    depth++;
+                else if (css[close] == '}' && --depth == 0)
+                    break;
+            }
+            std::string body = css.substr(open + 1, close - open - 1);
+            i = close + 1;
+            if (!sel.empty() && sel[0] == '@') {
+                warn("style sheet @-rules (" + sel.substr(0, sel.find_first_of(" \t\n")) + "): left out", n.line);
+                continue;
+            }
+            auto decls = declarations(body);
+            std::stringstream list(sel);
+            std::string one;
+            while (std::getline(list, one, ',')) {
+                trim(one);
+                css_rule rule;
+                if (!parse_selector(one, rule)) {
+                    warn("style sheet selectors other than names, .class and #id (\"" + one + "\"): left out", n.line);
+                    continue;
                 }
-                pt a = place.apply({x0, y0}), b = place.apply({x0 + w, y0 + h});
-                out.x0 = std::min(a.x, b.x), out.y0 = std::min(a.y, b.y);
-                out.x1 = std::max(a.x, b.x), out.y1 = std::max(a.y, b.y);
+                rule.order = static_cast<int>(rules.size());
+                rule.decls = decls;
+                rules.push_back(std::move(rule));
             }
-            if (!apply_style(st, e, err))
+        }
+    }
+
+    static bool parse_selector(const std::string &sel, css_rule &rule)
+    {
+        auto ident = [&](size_t &k) {
+            size_t k0 = k;
+            while (k < sel.size() && (std::isalnum(static_cast<unsigned char>(sel[k])) || sel[k] == '-' || sel[k] == '_'))
+                k++;
+            return sel.substr(k0, k - k0);
+        };
+        if (sel.empty())
+            return false;
+        size_t k = 0;
+        if (sel[0] == '*')
+            k = 1;
+        else if (sel[0] != '.' && sel[0] != '#') {
+            rule.name = ident(k);
+            rule.specificity += 1;
+        }
+        while (k < sel.size()) {
+            char c = sel[k++];
+            std::string id = ident(k);
+            if (id.empty() || (c != '.' && c != '#'))
+                return false;
+            if (c == '.') {
+                rule.classes.push_back(id);
+                rule.specificity += 10;
+            } else {
+                rule.id = id;
+                rule.specificity += 100;
+            }
+        }
+        return !rule.name.empty() || !rule.id.empty() || !rule.classes.empty() || sel == "*";
+    }
+
+    static bool matches(const css_rule &r, const element &e)
+    {
+        if (!r.name.empty() && r.name != e.name)
+            return false;
+        if (!r.id.empty()) {
+            auto it = e.attr.find("id");
+            if (it == e.attr.end() || it->second != r.id)
                 return false;
         }
-        builder b{st.m, tol, {}, {0, 0}, {0, 0}};
-        bool is_shape = true;
-        if (skip_this || st.hidden)
-            is_shape = false;
-        else if (e.name == "path") {
-            auto d = e.attr.find("d");
-            if (d != e.attr.end() && !parse_path(d->second, b, err)) {
-                err = "<path>: " + err;
+        if (!r.classes.empty()) {
+            auto it = e.attr.find("class");
+            if (it == e.attr.end())
                 return false;
+            std::stringstream ss(it->second);
+            std::vector<std::string> have;
+            std::string c;
+            while (ss >> c)
+                have.push_back(c);
+            for (auto &want : r.classes)
+                if (std::find(have.begin(), have.end(), want) == have.end())
+                    return false;
+        }
+        return true;
+    }
+
+    // The element's own declarations after the cascade: presentation
+    // attributes, then the sheet's rules by specificity and order, then the
+    // style attribute.
+    std::map<std::string, std::string> cascade(const element &e)
+    {
+        std::map<std::string, std::string> v;
+        for (const char *p : known_props) {
+            auto it = e.attr.find(p);
+            if (it != e.attr.end())
+                v[p] = it->second;
+        }
+        std::vector<const css_rule *> hit;
+        for (auto &r : rules)
+            if (matches(r, e))
+                hit.push_back(&r);
+        std::stable_sort(hit.begin(), hit.end(),
+                         [](const css_rule *a, const css_rule *b) { return a->specificity < b->specificity; });
+        for (auto *r : hit)
+            for (auto &d : r->decls)
+                v[d.first] = d.second;
+        auto st = e.attr.find("style");
+        if (st != e.attr.end())
+            for (auto &d : declarations(st->second))
+                v[d.first] = d.second;
+        for (auto it = v.begin(); it != v.end();)
+            it = known_prop(it->first) ? std::next(it) : v.erase(it);
+        return v;
+    }
+
+    // A gradient as one colour: the average along its vector (or radius),
+    // stops premultiplied by their opacity; false when it has no stops.
+    bool gradient_colour(int idx, uint32_t &rgb, double &alpha, int line)
+    {
+        // The stops may come from the gradients it refers to (href).
+        int g = idx;
+        for (int hops = 0; hops < 16; hops++) {
+            bool has_stops = false;
+            for (int k : nodes[static_cast<size_t>(g)].kids)
+                has_stops = has_stops || nodes[static_cast<size_t>(k)].e.name == "stop";
+            if (has_stops)
+                break;
+            int next = href(nodes[static_cast<size_t>(g)].e);
+            if (next < 0)
+                return false;
+            g = next;
+        }
+        struct stop {
+            double at, r, g, b, a;
+        };
+        std::vector<stop> stops;
+        for (int k : nodes[static_cast<size_t>(g)].kids) {
+            const node &sn = nodes[static_cast<size_t>(k)];
+            if (sn.e.name != "stop")
+                continue;
+            auto v = cascade(sn.e);
+            double at = 0;
+            auto off = sn.e.attr.find("offset");
+            if (off != sn.e.attr.end()) {
+                at = std::strtod(off->second.c_str(), nullptr);
+                if (off->second.find('%') != std::string::npos)
+                    at /= 100;
             }
-        } else if (e.name == "circle") {
+            at = std::clamp(at, 0.0, 1.0);
+            if (!stops.empty())
+                at = std::max(at, stops.back().at);
+            uint32_t c = 0;
+            double a = 1;
+            if (v.count("stop-color") && !parse_color(v["stop-color"], c, &a)) {
+                warn("gradient stops with an unknown colour (taken as black)", sn.line);
+                c = 0, a = 1;
+            }
+            if (v.count("stop-opacity"))
+                a *= std::clamp(std::strtod(v["stop-opacity"].c_str(), nullptr), 0.0, 1.0);
+            stops.push_back({at, a * ((c >> 16) & 255), a * ((c >> 8) & 255), a * (c & 255), a});
+        }
+        if (stops.empty())
+            return false;
+        // Integrate the piecewise linear ramp over [0, 1]: the first and last
+        // stops' colours extend to the ends.
+        stop sum{0, 0, 0, 0, 0};
+        auto add = [&](const stop &s, double w) {
+            sum.r += s.r * w, sum.g += s.g * w, sum.b += s.b * w, sum.a += s.a * w;
+        };
+        add(stops.front(), stops.front().at);
+        add(stops.back(), 1 - stops.back().at);
+        for (size_t k = 0; k + 1 < stops.size(); k++) {
+            double w = (stops[k + 1].at - stops[k].at) / 2;
+            add(stops[k], w);
+            add(stops[k + 1], w);
+        }
+        (void)line;
+        alpha = std::clamp(sum.a, 0.0, 1.0);
+        rgb = sum.a > 1e-9 ? pack(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a) : 0;
+        return true;
+    }
+
+    int href(const element &e)
+    {
+        for (const char *name : {"href", "xlink:href"}) {
+            auto it = e.attr.find(name);
+            if (it != e.attr.end() && it->second.size() > 1 && it->second[0] == '#') {
+                auto id = ids.find(it->second.substr(1));
+                return id == ids.end() ? -1 : id->second;
+            }
+        }
+        return -1;
+    }
+
+    bool set_paint(paint &p, bool &current, std::string val, int line, const char *prop)
+    {
+        trim(val);
+        current = false;
+        if (val == "none") {
+            p.set = false;
+            return true;
+        }
+        if (val == "inherit")
+            return true;
+        std::string fallback;
+        if (val.rfind("url(", 0) == 0) {
+            size_t close = val.find(')');
+            std::string ref = val.substr(4, close == std::string::npos ? std::string::npos : close - 4);
+            trim(ref);
+            if (ref.size() > 1 && (ref[0] == '"' || ref[0] == '\''))
+                ref = ref.substr(1, ref.size() - 2);
+            fallback = close == std::string::npos ? "" : val.substr(close + 1);
+            trim(fallback);
+            auto id = ids.find(ref.empty() || ref[0] != '#' ? "" : ref.substr(1));
+            const std::string kind = id == ids.end() ? "" : nodes[static_cast<size_t>(id->second)].e.name;
+            if (kind == "linearGradient" || kind == "radialGradient") {
+                uint32_t c;
+                double a;
+                if (gradient_colour(id->second, c, a, line)) {
+                    p = {true, c, a};
+                    return true;
+                }
+                warn(std::string("gradients without stops (") + prop + " left out)", line);
+                p.set = false;
+                return true;
+            }
+            if (fallback.empty()) {
+                if (kind == "pattern")
+                    warn(std::string("pattern paint (") + prop + " left out)", line);
+                else
+                    warn(std::string("paint that refers to a missing element (") + prop + " left out)", line);
+                p.set = false;
+                return true;
+            }
+            val = fallback; // the colour given for when the reference cannot be used
+        }
+        if (val == "currentColor" || val == "currentcolor") {
+            p.set = true;
+            p.alpha = 1;
+            current = true;
+            return true;
+        }
+        uint32_t c;
+        double a;
+        if (!parse_color(val, c, &a))
+            return fail(line, std::string(prop) + ": unknown colour \"" + val + "\"");
+        p = {true, c, a};
+        return true;
+    }
+
+    // Applies an element's presentation to the style it inherits.
+    bool apply(style &st, const node &n)
+    {
+        auto v = cascade(n.e);
+        auto num = [&](const char *k) { return std::strtod(v[k].c_str(), nullptr); };
+        if (v.count("color")) {
+            double a;
+            std::string c = v["color"];
+            trim(c);
+            if (c != "inherit" && c != "currentColor" && !parse_color(c, st.color, &a))
+                return fail(n.line, "color: unknown colour \"" + c + "\"");
+        }
+        if (v.count("fill") && !set_paint(st.fill, st.fill_current, v["fill"], n.line, "fill"))
+            return false;
+        if (v.count("stroke") && !set_paint(st.stroke, st.stroke_current, v["stroke"], n.line, "stroke"))
+            return false;
+        if (v.count("stroke-width"))
+            st.stroke_width = num("stroke-width");
+        if (v.count("fill-opacity"))
+            st.fill_opacity = num("fill-opacity");
+        if (v.count("stroke-opacity"))
+            st.stroke_opacity = num("stroke-opacity");
+        if (v.count("opacity"))
+            st.opacity *= num("opacity");
+        if (v.count("fill-rule"))
+            st.evenodd = v["fill-rule"] == "evenodd";
+        if (v.count("display"))
+            st.hidden = st.hidden || v["display"] == "none";
+        if (v.count("visibility"))
+            st.hidden = v["visibility"] == "hidden" || v["visibility"] == "collapse";
+        auto t = n.e.attr.find("transform");
+        if (t != n.e.attr.end()) {
+            affine m;
+            if (!parse_transform(t->second, m, err))
+                return fail(n.line, err);
+            st.m = m.then(st.m);
+        }
+        return true;
+    }
+
+    // Parts of an element that are not drawn, noted once per kind.
+    void note_unsupported(const node &n)
+    {
+        auto has = [&](const char *a) {
+            auto it = n.e.attr.find(a);
+            if (it != n.e.attr.end() && it->second != "none")
+                return true;
+            auto st = n.e.attr.find("style");
+            return st != n.e.attr.end() && st->second.find(std::string(a) + ":") != std::string::npos &&
+                   st->second.find(std::string(a) + ":none") == std::string::npos;
+        };
+        if (has("filter"))
+            warn("filter effects (the elements are drawn without them)", n.line);
+        if (has("mask"))
+            warn("masks (the elements are drawn unmasked)", n.line);
+        if (has("clip-path"))
+            warn("clip paths (the elements are drawn unclipped)", n.line);
+        if (has("marker-start") || has("marker-mid") || has("marker-end") || has("marker"))
+            warn("markers (left out)", n.line);
+    }
+
+    bool walk(int idx, const style &parent)
+    {
+        const node &n = nodes[static_cast<size_t>(idx)];
+        const std::string &name = n.e.name;
+        if (n.e.foreign)
+            return true;
+        // Definitions and resources are drawn only where they are used.
+        static const char *const resources[] = {"defs",    "symbol",   "clipPath",       "mask",
+                                                "pattern", "marker",   "linearGradient", "radialGradient",
+                                                "title",   "desc",     "metadata",       "style",
+                                                "script",  "filter",   "stop"};
+        for (const char *k : resources)
+            if (name == k)
+                return true;
+        if (name == "text" || name == "image" || name == "foreignObject") {
+            warn("<" + name + "> elements (left out" + (name == "text" ? "; turn text into paths" : "") + ")",
+                 n.line);
+            return true;
+        }
+        style st = parent;
+        if (name == "svg" && !seen_svg) {
+            seen_svg = true;
+            auto vb = n.e.attr.find("viewBox");
+            double x0 = 0, y0 = 0, w = attr_num(n.e, "width", 0), h = attr_num(n.e, "height", 0);
+            if (vb != n.e.attr.end()) {
+                auto v = num_list(vb->second);
+                if (v.size() == 4) {
+                    x0 = v[0], y0 = v[1], w = v[2], h = v[3];
+                }
+            }
+            pt a = place.apply({x0, y0}), b = place.apply({x0 + w, y0 + h});
+            out.x0 = std::min(a.x, b.x), out.y0 = std::min(a.y, b.y);
+            out.x1 = std::max(a.x, b.x), out.y1 = std::max(a.y, b.y);
+        }
+        if (!apply(st, n))
+            return false;
+        note_unsupported(n);
+        if (name == "use")
+            return use(idx, st);
+        builder b{st.m, tol, {}, {0, 0}, {0, 0}};
+        bool is_shape = !st.hidden;
+        const element &e = n.e;
+        if (name == "path") {
+            auto d = e.attr.find("d");
+            if (d != e.attr.end() && !parse_path(d->second, b, err))
+                return fail(n.line, "<path>: " + err);
+        } else if (name == "circle") {
             double rr = attr_num(e, "r", 0);
             b.ellipse(attr_num(e, "cx", 0), attr_num(e, "cy", 0), rr, rr);
-        } else if (e.name == "ellipse") {
+        } else if (name == "ellipse") {
             b.ellipse(attr_num(e, "cx", 0), attr_num(e, "cy", 0), attr_num(e, "rx", 0), attr_num(e, "ry", 0));
-        } else if (e.name == "rect") {
+        } else if (name == "rect") {
             double x = attr_num(e, "x", 0), y = attr_num(e, "y", 0);
             double w = attr_num(e, "width", 0), h = attr_num(e, "height", 0);
             double rx = attr_num(e, "rx", -1), ry = attr_num(e, "ry", -1);
@@ -766,14 +1263,15 @@ bool parse(const std::string &text, const affine &place, double tol, image &out,
                 }
                 b.close();
             }
-        } else if (e.name == "line") {
+        } else if (name == "line") {
             b.move({attr_num(e, "x1", 0), attr_num(e, "y1", 0)});
             b.line({attr_num(e, "x2", 0), attr_num(e, "y2", 0)});
-        } else if (e.name == "polyline" || e.name == "polygon") {
-            auto v = num_list(e.attr.count("points") ? e.attr["points"] : "");
+        } else if (name == "polyline" || name == "polygon") {
+            auto pts = e.attr.find("points");
+            auto v = num_list(pts == e.attr.end() ? "" : pts->second);
             for (size_t k = 0; k + 1 < v.size(); k += 2)
                 k == 0 ? b.move({v[k], v[k + 1]}) : b.line({v[k], v[k + 1]});
-            if (e.name == "polygon")
+            if (name == "polygon")
                 b.close();
         } else
             is_shape = false;
@@ -781,46 +1279,100 @@ bool parse(const std::string &text, const affine &place, double tol, image &out,
             shape sh;
             sh.paths = std::move(b.paths);
             sh.fill = st.fill;
-            sh.fill.alpha = st.opacity * st.fill_opacity;
+            if (st.fill_current)
+                sh.fill.rgb = st.color;
+            sh.fill.alpha = st.fill.alpha * st.opacity * st.fill_opacity;
             sh.stroke = st.stroke;
-            sh.stroke.alpha = st.opacity * st.stroke_opacity;
+            if (st.stroke_current)
+                sh.stroke.rgb = st.color;
+            sh.stroke.alpha = st.stroke.alpha * st.opacity * st.stroke_opacity;
             sh.stroke_width = st.stroke_width * st.m.scale();
             sh.evenodd = st.evenodd;
+            sh.line = n.line;
             auto id = e.attr.find("id");
             if (id != e.attr.end())
                 sh.id = id->second;
             if (sh.fill.set || (sh.stroke.set && sh.stroke_width > 0))
                 out.shapes.push_back(std::move(sh));
         }
-        if (!e.self_closing) {
-            names.push_back(e.name);
-            stack.push_back(st);
-            if (skip_this)
-                skip_depth++;
+        for (int k : n.kids)
+            if (!walk(k, st))
+                return false;
+        return true;
+    }
+
+    // <use>: the element it refers to, moved by x and y, drawn as a child of
+    // the <use> (a <symbol> as a group).
+    bool use(int idx, style st)
+    {
+        const node &n = nodes[static_cast<size_t>(idx)];
+        int target = href(n.e);
+        if (target < 0) {
+            warn("<use> of a missing element (left out)", n.line);
+            return true;
         }
+        if (std::find(use_stack.begin(), use_stack.end(), idx) != use_stack.end() || use_stack.size() > 32)
+            return fail(n.line, "<use> refers back to itself");
+        affine at;
+        at.e = attr_num(n.e, "x", 0);
+        at.f = attr_num(n.e, "y", 0);
+        st.m = at.then(st.m);
+        use_stack.push_back(idx);
+        const node &t = nodes[static_cast<size_t>(target)];
+        bool ok = true;
+        if (t.e.name == "symbol") {
+            style inner = st;
+            ok = apply(inner, t);
+            for (size_t k = 0; ok && k < t.kids.size(); k++)
+                ok = walk(t.kids[k], inner);
+        } else {
+            ok = walk(target, st);
+        }
+        use_stack.pop_back();
+        return ok;
     }
-    if (r < 0)
+};
+
+} // namespace
+
+bool parse(const std::string &text, const affine &place, double tol, image &out, std::string &err)
+{
+    out = image{};
+    reader r{text, place, tol, out, err, {}, {}, {}, {}};
+    if (!r.build())
         return false;
-    if (!seen_svg) {
-        err = "no <svg> element";
-        return false;
-    }
-    if (!names.empty()) {
-        err = "unclosed <" + names.back() + ">";
-        return false;
-    }
+    for (auto &n : r.nodes)
+        if (n.e.name == "style" && !n.e.foreign)
+            r.read_sheet(n);
+    style root;
+    root.m = place;
+    for (int k : r.nodes[0].kids)
+        if (!r.walk(k, root))
+            return false;
     return true;
+}
+
+std::string describe(const warning &w)
+{
+    std::string s = "line " + std::to_string(w.line) + ": warning: " + w.what;
+    if (w.count > 1)
+        s += " [" + std::to_string(w.count) + " elements]";
+    return s;
 }
 
 bool load(const std::string &path, const affine &place, double tol, image &out, std::string &err)
 {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        err = path + ": cannot open";
+        err = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
     std::stringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+        err = path + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
     if (!parse(ss.str(), place, tol, out, err)) {
         err = path + ": " + err;
         return false;

@@ -37,23 +37,48 @@ struct shape {
     double stroke_width = 0; // transformed
     bool evenodd = false;
     std::string id;          // the element's id attribute, if any
+    int line = 0;            // where the element stands in the file
+};
+
+// A kind of content that the reader leaves out or draws only in part: what
+// it is, the line of its first element and how many elements had it.
+struct warning {
+    std::string what;
+    int line = 0;
+    int count = 0;
 };
 
 struct image {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0; // viewBox (or width/height), transformed by `place`
     std::vector<shape> shapes;
+    std::vector<warning> warnings; // in the order of their first element
 };
 
 // Parses SVG text. Curves are flattened so that the polyline lies within `tol`
 // of the curve after the placement transform. Returns false with a message in
 // err on malformed input.
+//
+// Beyond paths and shapes in groups: presentation attributes, the style
+// attribute and <style> sheets (rules on element names, .class and #id);
+// <use> (with x, y and its transform); colours as #rgb, #rrggbb, #rgba,
+// #rrggbbaa, rgb(), rgba(), hsl(), hsla(), the CSS colour names and
+// currentColor; linear and radial gradients as one flat colour, the average of
+// the gradient's colours along its vector or radius (each stretch between two
+// stops weighted by its length, premultiplied by the stops' opacity). Text,
+// images, filters, masks, clip paths, patterns and markers are left out (or
+// the element drawn without them), each kind noted once in `warnings`.
 bool parse(const std::string &text, const affine &place, double tol, image &out, std::string &err);
 bool load(const std::string &path, const affine &place, double tol, image &out, std::string &err);
+
+// "line N: warning: WHAT" (with the number of elements when there were more).
+std::string describe(const warning &w);
 
 // Parses a placement "tx,ty[,sx[,sy]]" (sx alone scales both axes).
 bool parse_place(const std::string &s, affine &out);
 
-// Parses an SVG colour ("#rgb", "#rrggbb", "rgb(r,g,b)", a few names); false if unknown.
-bool parse_color(const std::string &s, uint32_t &rgb);
+// Parses a CSS colour (see parse); false if unknown. `alpha`, when given, gets
+// the colour's own opacity (1 but for the forms with an alpha; "transparent"
+// is black with alpha 0).
+bool parse_color(const std::string &s, uint32_t &rgb, double *alpha = nullptr);
 
 } // namespace svgart

@@ -3,6 +3,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,9 +211,11 @@ int main(int argc, char **argv)
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     std::ofstream f(outpath, std::ios::binary);
+    if (!f)
+        return fail(outpath + ": cannot write: " + std::strerror(errno));
     f.write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
     f.close();
     if (!f)
-        return fail(outpath + ": cannot write");
+        return fail(outpath + ": cannot write: " + std::strerror(errno));
     return 0;
 }

@@ -25,9 +25,11 @@ static const char usage_text[] =
     "Renders the demo offline, with no window and no sound card, from the folder\n"
     "that holds data/: a virtual clock at a fixed frame rate drives the demo's own\n"
     "timeline, palette and presentation, and its own player and mixer render the\n"
-    "sound in 2048-sample buffers kept ahead of the picture as the sound device\n"
-    "keeps them. The run ends where the demo ends itself (music position 2500) or\n"
-    "after --duration. The same options always give the same bytes.\n"
+    "sound up to each frame's time, so that every frame shows the music position\n"
+    "heard at its time (a sound device keeps the music 46-93 ms ahead, so the live\n"
+    "demo shows each row that much early). The run ends where the demo ends itself\n"
+    "(music position 2500) or after --duration. The same options always give the\n"
+    "same bytes.\n"
     "\n"
     "Outputs (any number, at least one):\n"
     "  --frames DIR        every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
@@ -35,8 +37,9 @@ static const char usage_text[] =
     "                      (16-bit mono, 44100 Hz)\n"
     "  --video FILE        video with sound through ffmpeg (H.264 and AAC; FILE ends\n"
     "                      in .mp4, .mkv or .mov); needs Debian's ffmpeg package\n"
-    "  --sheet FILE        contact sheet PNG: one frame of each of the ten scenes,\n"
-    "                      labelled with the scene's name, music position and time\n"
+    "  --sheet FILE        contact sheet PNG: one frame of each of the ten scenes\n"
+    "                      (its most colourful, least empty one), labelled with the\n"
+    "                      scene's name, music position and time\n"
     "  --frame WHEN:FILE   the frame shown at WHEN as a PNG; WHEN is a time in\n"
     "                      seconds (12.5) or @POS for the first frame drawn at music\n"
     "                      position POS or later (@1600); may be given many times\n"
@@ -55,6 +58,8 @@ static const char usage_text[] =
     "RGB565 pixel with its low bits zero (white is 248,252,248). Frame i is drawn\n"
     "at i * 1000 / fps ms (rounded down) on the demo clock. The sound starts with\n"
     "the first frame; the WAV and the video's sound last frames / fps seconds.\n"
+    "The WAV equals mod2wav's render of the module for that length, and it is the\n"
+    "video's sound track, sample for sample before AAC.\n"
     "Exit status 0 on success, 1 on any error.\n";
 
 static bool bar_shown; // the progress bar's line is open on stderr
@@ -252,18 +257,14 @@ int main(int argc, char **argv)
         for (auto &s : shots)
             out = out || due(s);
         int scene = sheet.empty() ? -1 : timeline_scene(pos);
-        bool tile = scene >= 0 && !tiles[scene].at_showcase &&
-                    (!tiles[scene].taken || pos >= capture_scenes[scene].showcase);
+        // The scenes play in order: once one runs, the ones before it are over.
+        for (int s = 0; s < scene; s++)
+            tiles[s].done = true;
+        bool tile = scene >= 0 && !tiles[scene].done;
         if (out || tile)
             capture_rgb(rgb.data());
-        if (tile) {
-            sheet_tile &t = tiles[scene];
-            t.taken = true;
-            t.at_showcase = pos >= capture_scenes[scene].showcase;
-            t.pos = pos;
-            t.ms = ms;
-            t.rgb.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);
-        }
+        if (tile)
+            sheet_offer(tiles[scene], rgb.data() + SCREEN_TOP * SCREEN_W * 3, pos, ms);
         const auto &pixels = out ? scaled() : rgb; // enlarged once for all the outputs
         for (auto &s : shots)
             if (due(s)) {
@@ -299,7 +300,7 @@ int main(int argc, char **argv)
                 all = all && s.done;
             if (!sheet.empty())
                 for (auto &t : tiles)
-                    all = all && t.at_showcase;
+                    all = all && t.done;
             if (all)
                 break;
         }

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,34 @@ struct face {
         return "";
     }
 };
+
+void sheet_offer(sheet_tile &t, const uint8_t *rgb, int32_t pos, int32_t ms)
+{
+    // The frame's colours are RGB565 values with their low bits zero.
+    static std::vector<int> count(65536);
+    static std::vector<uint16_t> seen;
+    seen.clear();
+    for (int i = 0; i < TILE_W * TILE_H; i++) {
+        const uint8_t *p = rgb + i * 3;
+        uint16_t k = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+        if (count[k]++ == 0)
+            seen.push_back(k);
+    }
+    int colours = 0, largest = 0;
+    for (uint16_t k : seen) {
+        colours += count[k] * 400 >= TILE_W * TILE_H;
+        largest = std::max(largest, count[k]);
+        count[k] = 0;
+    }
+    if (t.taken && (colours < t.colours || (colours == t.colours && largest >= t.largest)))
+        return;
+    t.taken = true;
+    t.pos = pos;
+    t.ms = ms;
+    t.colours = colours;
+    t.largest = largest;
+    t.rgb.assign(rgb, rgb + TILE_W * TILE_H * 3);
+}
 
 std::string check_font(const std::string &font)
 {

@@ -186,6 +186,132 @@ TEST(SvgRead, PaintAndSkippedParts)
     EXPECT_DOUBLE_EQ(img.shapes[2].stroke_width, 2);
 }
 
+// Where a fill colour comes from in art made elsewhere: style sheets, colour
+// notations, currentColor and gradients (as their average colour).
+TEST(SvgRead, FillFromSheetsNotationsAndGradients)
+{
+    const char *defs = R"~(<defs>
+        <style><![CDATA[ rect { fill: #0000ff } .warm { fill: #ff8000 } .warm.deep { fill: #800000 }
+                         #special { fill: #00ff00 } /* a comment { fill: red } */ ]]></style>
+        <linearGradient id="grey"><stop offset="0" stop-color="#000"/><stop offset="1" stop-color="#fff"/></linearGradient>
+        <linearGradient id="half"><stop offset="0" stop-color="#f00"/><stop offset=".5" style="stop-color:#00f"/></linearGradient>
+        <radialGradient id="borrowed" xlink:href="#grey"/>
+        <linearGradient id="fading"><stop offset="0" stop-color="#fff"/><stop offset="100%" stop-color="#fff" stop-opacity="0"/></linearGradient>
+        <pattern id="dots"/>
+      </defs>)~";
+    struct {
+        const char *what;
+        const char *body;
+        uint32_t rgb;
+        double alpha;
+    } cases[] = {
+        {"element rule", R"~(<rect width="1" height="1"/>)~", 0x0000ff, 1},
+        {"class rule over element rule", R"~(<rect class="warm" width="1" height="1"/>)~", 0xff8000, 1},
+        {"two classes over one", R"~(<rect class="deep warm" width="1" height="1"/>)~", 0x800000, 1},
+        {"id rule over classes", R"~(<rect id="special" class="warm" width="1" height="1"/>)~", 0x00ff00, 1},
+        {"style attribute over id rule", R"~(<rect id="special" style="fill:#123456" width="1" height="1"/>)~", 0x123456, 1},
+        {"rule over presentation attribute", R"~(<rect fill="#ffffff" width="1" height="1"/>)~", 0x0000ff, 1},
+        {"hsl", R"~(<path fill="hsl(120, 100%, 25%)" d="M0 0h1v1z"/>)~", 0x008000, 1},
+        {"hsla, hue past 360", R"~(<path fill="hsla(480,100%,50%,0.5)" d="M0 0h1v1z"/>)~", 0x00ff00, 0.5},
+        {"rgba", R"~(<path fill="rgba(255,0,0,.25)" d="M0 0h1v1z"/>)~", 0xff0000, 0.25},
+        {"#rgba", R"~(<path fill="#f008" d="M0 0h1v1z"/>)~", 0xff0000, 0x88 / 255.0},
+        {"colour name", R"~(<path fill="darkolivegreen" d="M0 0h1v1z"/>)~", 0x556b2f, 1},
+        {"currentColor", R"~(<g color="#abcdef"><path fill="currentColor" d="M0 0h1v1z"/></g>)~", 0xabcdef, 1},
+        {"linear gradient: average of black to white", R"~(<path fill="url(#grey)" d="M0 0h1v1z"/>)~", 0x808080, 1},
+        {"stops weighted by the stretch they cover", R"~(<path fill="url(#half)" d="M0 0h1v1z"/>)~", 0x4000bf, 1},
+        {"radial gradient with the stops of another", R"~(<path fill="url('#borrowed')" d="M0 0h1v1z"/>)~", 0x808080, 1},
+        {"stop opacity", R"~(<path fill="url(#fading)" d="M0 0h1v1z"/>)~", 0xffffff, 0.5},
+        {"missing reference with a fallback colour", R"~(<path fill="url(#nothing) #00ff00" d="M0 0h1v1z"/>)~", 0x00ff00, 1},
+        {"opacity and fill-opacity on top of the paint's own", R"~(<g opacity=".5"><path fill="rgba(0,0,0,.5)" fill-opacity=".5" d="M0 0h1v1z"/></g>)~", 0, 0.125},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        image img;
+        std::string err;
+        std::string text = std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 1 1">)~") + defs + c.body + "</svg>";
+        ASSERT_TRUE(parse(text, affine{}, 0.1, img, err)) << err;
+        ASSERT_EQ(img.shapes.size(), 1u);
+        EXPECT_TRUE(img.shapes[0].fill.set);
+        EXPECT_EQ(img.shapes[0].fill.rgb, c.rgb) << std::hex << img.shapes[0].fill.rgb;
+        EXPECT_NEAR(img.shapes[0].fill.alpha, c.alpha, 1e-9);
+        EXPECT_TRUE(img.warnings.empty()) << img.warnings[0].what;
+    }
+}
+
+// <use> draws what it refers to, moved by x and y and by its transform,
+// with the style it inherits from the <use>; a symbol is drawn as a group.
+TEST(SvgRead, UseDrawsItsTarget)
+{
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse(R"~(<svg xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 100">
+        <defs><rect id="sq" width="10" height="10"/><symbol id="sym"><circle r="5" fill="#00f"/></symbol></defs>
+        <use xlink:href="#sq" x="20" y="30" fill="#f00"/>
+        <use href="#sq" transform="scale(2)" x="5"/>
+        <use href="#sym" x="50" y="50"/>
+        <use href="#uses-a-use" x="1"/><g id="uses-a-use"><use href="#sq" y="60"/></g>
+      </svg>)~", affine{}, 0.01, img, err)) << err;
+    struct {
+        double x0, y0, x1, y1;
+        uint32_t rgb;
+    } want[] = {{20, 30, 30, 40, 0xff0000}, {10, 0, 30, 20, 0}, {45, 45, 55, 55, 0x0000ff}, {1, 60, 11, 70, 0}, {0, 60, 10, 70, 0}};
+    ASSERT_EQ(img.shapes.size(), 5u);
+    for (size_t k = 0; k < 5; k++) {
+        SCOPED_TRACE(k);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (auto &p : img.shapes[k].paths)
+            for (auto &q : p.pts)
+                x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        EXPECT_NEAR(x0, want[k].x0, 0.05);
+        EXPECT_NEAR(y0, want[k].y0, 0.05);
+        EXPECT_NEAR(x1, want[k].x1, 0.05);
+        EXPECT_NEAR(y1, want[k].y1, 0.05);
+        EXPECT_EQ(img.shapes[k].fill.rgb, want[k].rgb);
+    }
+    EXPECT_FALSE(parse(R"~(<svg viewBox="0 0 1 1"><g id="loop"><use href="#loop"/></g></svg>)~", affine{}, 0.1, img, err));
+    EXPECT_NE(err.find("line 1: <use> refers back to itself"), std::string::npos) << err;
+}
+
+// What the reader does not draw is named once per kind, with the line of the
+// first element and the number of elements; the rest is still drawn.
+TEST(SvgRead, UnsupportedContentWarnsOncePerKind)
+{
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse(R"~(<svg viewBox="0 0 10 10">
+        <style>g path { fill: red } @media print { rect { fill: blue } }</style>
+        <text x="1" y="1">hi</text>
+        <path d="M0 0h1v1z" filter="url(#blur)"/>
+        <text x="1" y="5">again</text>
+        <image href="a.png" width="1" height="1"/>
+        <path d="M0 0h1v1z" style="clip-path:url(#c)" mask="url(#m)"/>
+        <path d="M0 0h1v1z" fill="url(#dots)"/><defs><pattern id="dots"/></defs>
+        <path d="M0 0h5" stroke="#000" marker-end="url(#arrow)"/>
+      </svg>)~", affine{}, 0.1, img, err)) << err;
+    struct {
+        const char *what;
+        int line, count;
+    } want[] = {
+        {"style sheet selectors other than names, .class and #id (\"g path\"): left out", 2, 1},
+        {"style sheet @-rules (@media): left out", 2, 1},
+        {"<text> elements (left out; turn text into paths)", 3, 2},
+        {"filter effects (the elements are drawn without them)", 4, 1},
+        {"<image> elements (left out)", 6, 1},
+        {"masks (the elements are drawn unmasked)", 7, 1},
+        {"clip paths (the elements are drawn unclipped)", 7, 1},
+        {"pattern paint (fill left out)", 8, 1},
+        {"markers (left out)", 9, 1},
+    };
+    ASSERT_EQ(img.warnings.size(), std::size(want));
+    for (size_t k = 0; k < std::size(want); k++) {
+        EXPECT_EQ(img.warnings[k].what, want[k].what);
+        EXPECT_EQ(img.warnings[k].line, want[k].line) << want[k].what;
+        EXPECT_EQ(img.warnings[k].count, want[k].count) << want[k].what;
+    }
+    EXPECT_EQ(img.shapes.size(), 3u) << "the filtered, clipped and marked paths are drawn; the pattern fill is not";
+    EXPECT_EQ(describe(img.warnings[2]), "line 3: warning: <text> elements (left out; turn text into paths) [2 elements]");
+}
+
 TEST(SvgRead, MalformedInputIsRejectedWithAReason)
 {
     const char *bad[] = {
@@ -206,6 +332,10 @@ TEST(SvgRead, MalformedInputIsRejectedWithAReason)
         EXPECT_FALSE(parse(t, affine{}, 0.1, img, err));
         EXPECT_FALSE(err.empty());
     }
+    image img;
+    std::string err;
+    EXPECT_FALSE(parse("<svg viewBox='0 0 1 1'>\n\n<path fill='hsl(1,2)' d='M0 0h1v1z'/></svg>", affine{}, 0.1, img, err));
+    EXPECT_EQ(err, "line 3: fill: unknown colour \"hsl(1,2)\"");
 }
 
 // A whole svg2cgm run: the demo's reader loads the picture and its renderer
@@ -273,7 +403,26 @@ TEST(Svg2cgm, ColourPlansAndLimits)
         EXPECT_EQ(run(std::string(SVG2CGM) + " " + args + " " + in + " -o " + out, &err), 1) << args;
         EXPECT_EQ(err.rfind("svg2cgm: ", 0), 0u) << args << ": " << err;
     }
+    EXPECT_EQ(run(std::string(SVG2CGM) + " /nonexistent.svg -o " + out, &err), 1);
+    EXPECT_EQ(err, "svg2cgm: /nonexistent.svg: cannot open: No such file or directory\n");
+    EXPECT_EQ(run(std::string(SVG2CGM) + " " + in + " -o /nonexistent/x.cgm", &err), 1);
+    EXPECT_EQ(err, "svg2cgm: /nonexistent/x.cgm: cannot write: No such file or directory\n");
     EXPECT_EQ(run(std::string(SVG2CGM) + " --help"), 0);
+}
+
+// Content left out is a warning on stderr (exit 0), or with --strict an
+// error (exit 1), in both converters.
+TEST(Svg2cgm, WarningsAndStrict)
+{
+    std::string in = write_file("texty.svg", "<svg viewBox='0 0 10 10'>\n<rect width='10' height='10'/>\n<text>x</text></svg>");
+    std::string out = tmpdir() + "/texty.out", err;
+    for (std::string tool : {SVG2CGM, SVG2DRAW}) {
+        std::string name = tool.substr(tool.rfind('/') + 1);
+        EXPECT_EQ(run(tool + " " + in + " -o " + out, &err), 0) << err;
+        EXPECT_EQ(err, name + ": " + in + ": line 3: warning: <text> elements (left out; turn text into paths)\n");
+        EXPECT_EQ(run(tool + " --strict " + in + " -o " + out, &err), 1);
+        EXPECT_NE(err.find(name + ": --strict: the warnings above are errors"), std::string::npos) << err;
+    }
 }
 
 // svg2draw on two nested squares: the silhouette comes first, the shared
