@@ -21,7 +21,7 @@ enum music_output { MUSIC_DEVICE, MUSIC_PULLED };
 // The start-up of music_begin before its wait: prints "Music init... ", opens
 // the output, reads the module (stopping the program with a message when it
 // cannot), prints "done." and starts playback. May be called again to start
-// the music over from a fresh read of the module.
+// the music over (the module read before is given back).
 void music_launch(music_output output);
 
 // One look of the wait for the first row: true once the position lies in

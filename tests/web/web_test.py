@@ -169,10 +169,11 @@ def main_page(site, replay, screenshot):
               wait_for(b, 'zoot.state === "ended"', 300, step=1), b.js(STATUS))
         st = b.js(STATUS)
         trace = b.js('return zoot.trace')
-        # The song may reach its end position by a jump (to a later row of
-        # position 25): the last frame is the first one at 2500 or beyond.
-        check('the last frame is the first one drawn at position 2500 or later',
-              st[1] >= 2500 and trace[-1][1] == st[1] and all(p < 2500 for _, p in trace[:-1]),
+        # The song's last position breaks on its first row, so the player may
+        # show row 63 of it on the tick after row 0: the end is the first
+        # frame at 2500 or beyond, in song position 25.
+        check('the last frame is the first one drawn in song position 25',
+              2500 <= st[1] <= 2563 and trace[-1][1] == st[1] and all(p < 2500 for _, p in trace[:-1]),
               (st, trace[-3:]))
         check('the end screen shows "play again"', visible(b, 'end') and visible(b, 'again') and
               'play again' in b.driver.find_element(By.ID, 'again').text)
