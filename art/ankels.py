@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes art/ankels.svg, the opening picture: two legs in polka-dot stockings
+"""Writes art/ankels.svg, the opening picture: two legs in dark polka-dot stockings
 and red high heels on a dance floor (the project's own art, CC0).
 
 The opening scene starts on a close-up ten times the picture's size and
@@ -103,7 +103,7 @@ def leg(colours, dx=0.0, dy=0.0):
 
 def main():
     lines = ['<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 200">',
-             '  <!-- Zoot Ramble opening picture: two legs in polka-dot stockings and red high heels on a '
+             '  <!-- Zoot Ramble opening picture: two legs in dark polka-dot stockings and red high heels on a '
              'dance floor. Original art of the project (CC0); written by art/ankels.py. -->',
              '  <rect x="0" y="183" width="200" height="17" fill="#7a2e4a"/>',
              '  <rect x="0" y="183" width="200" height="3" fill="#a8456a"/>']
@@ -113,9 +113,9 @@ def main():
             lines.append(f'  <rect x="{20 * i}" y="186" width="20" height="14" fill="#5c2038"/>')
     lines.append('  <ellipse cx="100" cy="191" rx="62" ry="4" fill="#3e1426"/>')
     # The back leg, in the shade, then the front one.
-    lines += ['  ' + l for l in leg(("#b78b60", "#9c7350", "#cfa57c", "#3e1426", "#7a2e4a",
+    lines += ['  ' + l for l in leg(("#3a1426", "#2a0c1a", "#8c4a64", "#c0506a", "#b89a84",
                                       "#a0041e", "#3e1426", "#5c0010"), -40, -5)]
-    lines += ['  ' + l for l in leg(("#d5ab88", "#bf9470", "#f3d9bf", "#5c2038", "#a8456a",
+    lines += ['  ' + l for l in leg(("#4e1c34", "#38122a", "#b0607e", "#ff7a8a", "#f3d9bf",
                                       "#dd2e44", "#292f33", "#292f33"))]
     lines.append('</svg>')
     print("\n".join(lines))

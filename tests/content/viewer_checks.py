@@ -215,6 +215,10 @@ def text_contrast(frame, font, text, x, y, centre, ms, body_rgb):
                 q = (bx + dx, by + dy)
                 if q not in hit and 0 <= q[0] < 320 and 0 <= q[1] < 200 and marks.get(q) != 'b':
                     edge.add(q)
+    # A text of the body colour's own over a field of that colour is no text
+    # at all: another scene's plain background that happens to match.
+    if sum(1 for q in edge if px(q) != body_rgb) < len(edge) / 2:
+        return None
     lb = luminance(body_rgb)
     lums = [luminance(px(q)) for q in edge]
     mean = sum(lums) / len(lums)

@@ -3,6 +3,8 @@ request, and Debian's chromium driven headless through chromedriver."""
 import functools
 import http.server
 import shutil
+import signal
+import sys
 import tempfile
 import threading
 
@@ -11,6 +13,10 @@ from selenium.webdriver.chrome.service import Service
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
+
+# A timeout's SIGTERM unwinds like an error, so that the browser is closed
+# (chromedriver and chromium would otherwise outlive the script).
+signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
 
 
 class Site:

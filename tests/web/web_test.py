@@ -12,7 +12,8 @@ whole demo, about 3.7 minutes of real time:
     frame_ms and music position, pixel for pixel;
   - in a 1280x800 window the picture is shown at scale 3, centred and crisp;
   - keys other than F do not end it, F toggles fullscreen;
-  - it ends at position 2500 with the end screen, and "play again" restarts it.
+  - it ends when the position reaches 2500, with the end screen, and "play
+    again" restarts it.
 A second page, with sound refused, runs silently in step and says so.
 """
 import base64
@@ -167,10 +168,13 @@ def main_page(site, replay, screenshot):
         check('the demo ends by itself at position 2500',
               wait_for(b, 'zoot.state === "ended"', 300, step=1), b.js(STATUS))
         st = b.js(STATUS)
-        # The song's last position breaks on its first row, so the player
-        # may already show row 63 of it on the tick after row 0: any row of
-        # song position 25 is the end.
-        check('the last frame was drawn in song position 25', 2500 <= st[1] <= 2563, st)
+        trace = b.js('return zoot.trace')
+        # The song's last position breaks on its first row, so the player may
+        # show row 63 of it on the tick after row 0: the end is the first
+        # frame at 2500 or beyond, in song position 25.
+        check('the last frame is the first one drawn in song position 25',
+              2500 <= st[1] <= 2563 and trace[-1][1] == st[1] and all(p < 2500 for _, p in trace[:-1]),
+              (st, trace[-3:]))
         check('the end screen shows "play again"', visible(b, 'end') and visible(b, 'again') and
               'play again' in b.driver.find_element(By.ID, 'again').text)
         # Drop-outs depend on the machine's load (and this test stalls the page

@@ -15,7 +15,7 @@
   // seconds (?lead=0.1 to try another). The scenes follow the sound heard, so
   // a longer queue costs no sync, only a little start-up; it has to ride out
   // the page's slowest moments, when nothing refills it.
-  const LEAD = Math.min(2, Math.max(0.02, Number(params.get('lead')) || 0.25));
+  const LEAD = Math.min(2, Math.max(0.02, Number(params.get('lead')) || 0.5));
   const STATES = ['waiting', 'waiting', 'playing', 'ended', 'failed'];
 
   const $ = id => document.getElementById(id);
