@@ -50,6 +50,19 @@ static void report(int32_t ms, double work_ms, double late_ms = -1)
                 late_ms);
 }
 
+// Loads the assets and resets the scenes (timeline_init); on failure says why
+// on the console and leaves the page in its failed state.
+static bool load_scenes()
+{
+    timeline_init();
+    if (!timeline_errorstr)
+        return true;
+    std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
+    state = WEB_FAILED;
+    report(0, 0);
+    return false;
+}
+
 extern "C" {
 
 // Mixes the next buffer of PACE_BUFFER signed 16-bit samples and returns it.
@@ -73,13 +86,8 @@ EMSCRIPTEN_KEEPALIVE int web_start()
     if (started_once) {
         // A new run: the assets and scene state as at start-up (the earlier
         // assets are not freed).
-        timeline_init();
-        if (timeline_errorstr) {
-            std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
-            state = WEB_FAILED;
-            report(0, 0);
+        if (!load_scenes())
             return 0;
-        }
     }
     started_once = true;
     music_launch(MUSIC_PULLED);
@@ -138,13 +146,8 @@ static void web_frame()
 int main()
 {
     std::puts("\n Zoot Ramble");
-    timeline_init();
-    if (timeline_errorstr) {
-        std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
-        state = WEB_FAILED;
-        report(0, 0);
+    if (!load_scenes())
         return 1;
-    }
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     std::printf("Video init... ");
     // The canvas is 32-bit RGBA whatever depth is asked for: ask for that.
