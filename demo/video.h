@@ -5,19 +5,9 @@
 #include <SDL/SDL.h>
 #include <cstdint>
 
-constexpr int VSCR_W = 320;
-constexpr int VSCR_H = 200;
-constexpr int VSCR_SIZE = VSCR_W * VSCR_H;
-constexpr int SCREEN_W = 320;
-constexpr int SCREEN_H = 240;
-constexpr int SCREEN_TOP = 20; // chunky row r is surface row r + 20
+#include "common/screen.h"
 
 extern SDL_Surface *scr;
-extern uint8_t vscr[VSCR_SIZE];
-extern uint8_t vscr2[VSCR_SIZE];
-extern uint8_t *vscr_show;
-extern int32_t frame_ms;
-extern int quit_flag;
 
 // The drawing part of one frame at `ms` on the demo clock: vscr_show back on
 // vscr, frame_ms set, the timeline run. The caller presents vscr_show.

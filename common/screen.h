@@ -1,0 +1,20 @@
+// The chunky screen: its size, the window it is shown in, and the buffers and
+// frame state that the scenes and the frame loop share. No platform here.
+#pragma once
+
+#include <cstdint>
+
+constexpr int VSCR_W = 320;
+constexpr int VSCR_H = 200;
+constexpr int VSCR_SIZE = VSCR_W * VSCR_H;
+constexpr int VSCR_XMAX = VSCR_W - 1;
+constexpr int VSCR_YMAX = VSCR_H - 1;
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 240;
+constexpr int SCREEN_TOP = 20; // chunky row r is surface row r + 20
+
+extern uint8_t vscr[VSCR_SIZE];
+extern uint8_t vscr2[VSCR_SIZE];
+extern uint8_t *vscr_show;
+extern int32_t frame_ms;
+extern int quit_flag;
