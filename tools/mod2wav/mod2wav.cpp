@@ -38,6 +38,9 @@ static const char usage_text[] =
     "tempo commands (F20-FFF) change nothing. A module that uses them gets one note\n"
     "on stderr with the tempo it asks for.\n"
     "\n"
+    "The demo ends at song position 25: a module of fewer than 26 positions gets a\n"
+    "warning on stderr, since it would never end the demo.\n"
+    "\n"
     "  --seconds N   render exactly N seconds (0 to 3600), looping the song\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
@@ -172,6 +175,10 @@ int main(int argc, char **argv)
     std::string why;
     if (!music_open_offline(in, why))
         fail(std::string(in) + ": " + why);
+    // Rendered all the same; the note is for whoever means it for the demo.
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty())
+        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached.c_str());
     mzx_tickhook = on_tick;
 
     // The WAV is written buffer by buffer as it is rendered: the song's end
