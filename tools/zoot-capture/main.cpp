@@ -2,7 +2,7 @@
 // sound card, into PNG frames, a WAV of the soundtrack, a video with sound
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
 #include "demo/capture.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "sheet.h"
 #include "toolkit.h"
