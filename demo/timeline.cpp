@@ -306,7 +306,7 @@ static void closing(int32_t pos, int32_t e, bool setup)
     }
     fill(127);
     place(bottles, -40, -120, e / 78 + 10);
-    if (pos >= 2500)
+    if (pos >= TIMELINE_END)
         quit_flag = 1;
 }
 

@@ -39,6 +39,9 @@ static void usage(FILE *to)
                  "tempo commands (F20-FFF) change nothing. A module that uses them gets one note\n"
                  "on stderr with the tempo it asks for.\n"
                  "\n"
+                 "The demo ends at song position 25: a module of fewer than 26 positions gets a\n"
+                 "warning on stderr, since it would never end the demo.\n"
+                 "\n"
                  "A progress bar goes to stderr. Exit status 0 on success, 1 on any error.\n");
 }
 
@@ -179,6 +182,10 @@ int main(int argc, char **argv)
     std::string why;
     if (!music_open_offline(in, why))
         fail(std::string(in) + ": " + why);
+    // Rendered all the same; the note is for whoever means it for the demo.
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty())
+        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached.c_str());
     mzx_tickhook = on_tick;
 
     // The WAV is written buffer by buffer as it is rendered: the song's end

@@ -1,5 +1,6 @@
 // modtrace: loads a MOD with the demo's loader, runs the pattern player tick
 // by tick through a recording driver table and prints one line per tick.
+#include "demo/music_start.h"
 #include "music/pt.h"
 #include "music/sd.h"
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,7 +30,9 @@ void usage(FILE *out)
                  "  tick pos row vbcount speed | smp per vol | smp per vol | ...\n"
                  "with one group per channel: the sample slot, period and volume most recently\n"
                  "sent to that channel's voice (0 before anything was sent). A module the\n"
-                 "loader rejects prints the loader's message on stderr and exits with 1.\n");
+                 "loader rejects prints the loader's message on stderr and exits with 1; one of\n"
+                 "fewer than 26 song positions, which would never end the demo (it ends at\n"
+                 "song position 25), gets a warning on stderr.\n");
 }
 
 void install_table()
@@ -97,6 +101,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", pt_errorstr);
         return 1;
     }
+    // The module plays all the same; the note is for whoever means it for the demo.
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty())
+        std::fprintf(stderr, "modtrace: warning: %s: %s\n", argv[1], unreached.c_str());
     pt_init();
     for (long t = 0; t < ticks; t++) {
         pt_play();

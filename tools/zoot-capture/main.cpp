@@ -2,8 +2,10 @@
 // sound card, into PNG frames, a WAV of the soundtrack, a video with sound
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
 #include "demo/capture.h"
+#include "demo/music_start.h"
 #include "platform/sdl/video.h"
 #include "music/mzx.h"
+#include "music/pt.h"
 #include "sheet.h"
 #include "toolkit.h"
 #include "video.h"
@@ -28,8 +30,13 @@ static const char usage_text[] =
     "sound up to each frame's time, so that every frame shows the music position\n"
     "heard at its time (a sound device keeps the music 46-93 ms ahead, so the live\n"
     "demo shows each row that much early). The run ends where the demo ends itself\n"
-    "(music position 2500) or after --duration. The same options always give the\n"
-    "same bytes.\n"
+    "(music position 2500: the first frame at or after the moment its sound reaches\n"
+    "song position 25, at any frame rate) or after --duration. The same options\n"
+    "always give the same bytes.\n"
+    "\n"
+    "A module of fewer than 26 song positions never reaches position 25, so the\n"
+    "demo would never end: without --duration the capture stops at once with that\n"
+    "reason and exit status 1; with --duration it says so and captures that long.\n"
     "\n"
     "Outputs (any number, at least one):\n"
     "  --frames DIR        every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
@@ -221,6 +228,12 @@ int main(int argc, char **argv)
     std::string why;
     if (!capture_open(fps, why))
         fail(why);
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty()) {
+        if (duration < 0)
+            fail(std::string(MUSIC_FILE) + ": " + unreached + " (give --duration to capture it anyway)");
+        std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
+    }
 
     const int W = SCREEN_W * scale, H = SCREEN_H * scale;
     std::vector<uint8_t> rgb(static_cast<size_t>(SCREEN_W) * SCREEN_H * 3), big;
