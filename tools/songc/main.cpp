@@ -28,6 +28,11 @@ line ending in \ continues on the next):
               fade=S (fade-in at the start, default 0.002 s, so that no
               sound starts with a jump)
       like=OTHER vol=V: a copy of sample OTHER with another default volume
+      wav=FILE [vol=V] [finetune=-8..7] [loop=START-END]: a recorded sample
+          from a mono PCM WAV file (8, 16 or 24 bits; its rate is not
+          used: the note played sets the pitch), rounded to 8 bits; FILE is
+          relative to the score's folder; the loop is in sample frames of
+          the file, START and END even, END exclusive (default: no loop)
       kind=kick   len f0 f1 sweep decay hold click drive
       kind=snare  len tone tdecay noise ndecay hp lp drive
       kind=hat    len decay hp metal pitch attack
