@@ -3,7 +3,7 @@
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
 #include "demo/capture.h"
 #include "demo/music_start.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "cli.h"
 #include "music/pt.h"
