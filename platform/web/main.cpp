@@ -20,7 +20,7 @@
 // stalled page draws none for a while.
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "music/pace.h"
 
