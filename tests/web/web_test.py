@@ -17,7 +17,7 @@ One page plays the whole demo, about 3.5 minutes of real time:
   - in a 1280x800 window the picture is shown at scale 3, centred and crisp;
   - keys other than F do not end it, F toggles fullscreen;
   - the tab is hidden (another tab in front, so no frames are drawn) from
-    shortly before position 2500 until the song is well past position 25: it
+    the closing scene until the song is well past position 25: it
     ends all the same, with the first frame in song position 25, and shows
     the end screen when it is in front again; "play again" restarts it.
 A second page, loaded over a slow connection, shows its loading progress,
@@ -280,16 +280,17 @@ def main_page(site, replay, screenshot):
         off = wait_for(b, '!document.fullscreenElement', 3)
         check('F toggles fullscreen', on and off and b.js('return zoot.state') == 'playing', (on, off))
 
-        # Another tab in front from shortly before the end until position 25
-        # is over (a whole pattern lasts 8.2 s) and the song has gone on:
-        # the hidden page draws no frames, its sound and a timer go on.
-        check('close to the end', wait_for(b, 'zoot.position >= 2440', 300, step=0.5), b.js(STATUS))
+        # Another tab in front from the closing scene (position 2300) on for
+        # 30 s: past the end (at most two whole patterns away, 16.3 s) and
+        # past position 25 (at most one pattern, 8.2 s), so that the song has
+        # gone on. The hidden page draws no frames; its sound and a timer go on.
+        check('the closing scene', wait_for(b, 'zoot.position >= 2300', 300, step=0.25), b.js(STATUS))
         b.js("window.seen = []; document.addEventListener('visibilitychange', "
              "() => seen.push([document.visibilityState, zoot.state, zoot.frames]))")
         pos = b.js('return zoot.position')
         page_tab = b.driver.current_window_handle
         b.driver.switch_to.new_window('tab')
-        time.sleep(max(0, 2464 - pos) * 5628 / 44100 + 10)
+        time.sleep(30)
         b.driver.close()
         b.driver.switch_to.window(page_tab)
         seen = wait_for(b, 'seen.length >= 2 && seen', 5)
