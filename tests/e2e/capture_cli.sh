@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib.bash"
 CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
 
-"$CAPTURE" --help | grep -q '^usage: zoot-capture \[OPTIONS\] OUTPUT' || fail "--help"
+"$CAPTURE" --help | grep -q '^Usage: zoot-capture \[OPTIONS\] OUTPUT' || fail "--help"
 
 # Runs the capture from $2 (a folder) with the remaining arguments; expects
 # status 1 and one stderr line matching $1.
