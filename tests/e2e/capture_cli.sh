@@ -33,7 +33,7 @@ nothing to write|--fps 30
 --frame @1600: the capture ended at 0.98 s, music position 7$|-q --duration 1 --frame @1600:x.png
 --video: the file name must end in|--video out.avi
 unknown option --bogus|--bogus --wav x.wav
---font: /nonexistent.ttf: cannot load the font|--sheet x.png --font /nonexistent.ttf
+--font: /nonexistent.ttf: not a font FreeType can read|--sheet x.png --font /nonexistent.ttf
 unknown argument stray|stray --wav x.wav
 CASES
 refused "nowhere/x.wav: cannot write" "$ZOOT_SRC" -q --duration 0.1 --wav "$WORK/nowhere/x.wav"

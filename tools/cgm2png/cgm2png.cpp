@@ -1,9 +1,8 @@
 // cgm2png: renders a CGM clear-text picture the way the demo does, into a
 // 320x200 PNG with the picture's own colours, at a given placement.
 #include "cli.h"
+#include "toolkit.h"
 #include "vector/cgm.h"
-
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -149,14 +148,10 @@ int main(int argc, char **argv)
                 o[2] &= 0xF8;
             }
         }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, files[1].c_str(), 0, rgb.data(), 0, nullptr)) {
-        std::fprintf(stderr, "cgm2png: %s: %s\n", files[1].c_str(), image.message);
+    // Tagged sRGB: the colours are the picture's own, for any viewer.
+    std::string err = write_png(files[1], rgb.data(), w, h, true);
+    if (!err.empty()) {
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[1].c_str(), err.c_str());
         return 1;
     }
     return 0;

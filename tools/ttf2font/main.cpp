@@ -1,8 +1,6 @@
 // ttf2font: rasterises a TrueType font with FreeType into the demo's three-frame raw bitmap font.
 #include "cli.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "ft_font.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -123,22 +121,9 @@ int main(int argc, char **argv)
         std::fclose(f);
     else
         return fail(font + ": cannot open: " + std::strerror(errno));
-    // The library and the face are given back on every way out.
-    struct freetype {
-        FT_Library lib = nullptr;
-        FT_Face face = nullptr;
-        ~freetype()
-        {
-            if (face)
-                FT_Done_Face(face);
-            if (lib)
-                FT_Done_FreeType(lib);
-        }
-    } ft;
-    if (FT_Init_FreeType(&ft.lib))
-        return fail("FreeType did not start");
-    if (FT_New_Face(ft.lib, font.c_str(), 0, &ft.face))
-        return fail(font + ": not a font FreeType can read");
+    ft_font ft;
+    if (std::string err = ft.open(font); !err.empty())
+        return fail(err);
     FT_Face face = ft.face;
 
     // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.
