@@ -1,5 +1,5 @@
 // The port: everything the engine needs from the platform it runs on, and
-// nothing more. Each platform (the native SDL window, the web page) defines
+// nothing more. Each platform (the native window, the web page) defines
 // these functions in its own files under platform/; the engine calls only
 // these, never a platform library itself.
 #pragma once
