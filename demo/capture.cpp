@@ -4,7 +4,7 @@
 
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 
 #include <SDL/SDL.h>

@@ -9,7 +9,7 @@ MODTRACE="$ZOOT_BUILD/tools/modtrace/modtrace"
 [ -x "$MODTRACE" ] || fail "modtrace not built"
 
 timeout -k 5 30 "$MODTRACE" --help >"$WORK/help" || fail "--help failed"
-grep -q 'usage: modtrace FILE \[TICKS\]' "$WORK/help" || fail "--help prints no usage"
+grep -q 'Usage: modtrace FILE \[TICKS\]' "$WORK/help" || fail "--help prints no usage"
 
 rc=0
 timeout -k 5 30 "$MODTRACE" "$WORK/missing.mod" 2>"$WORK/err" || rc=$?
