@@ -1,5 +1,7 @@
 // svg2cgm: converts filled SVG art into the clear-text CGM pictures that the demo reads.
+#include "cli.h"
 #include "geom.h"
+#include "inputs.h"
 #include "svg.h"
 
 #include <algorithm>
@@ -17,12 +19,9 @@
 using namespace svgart;
 
 static const char TOOL[] = "svg2cgm";
-// Warnings are printed while the inputs are read the first time; --strict
-// turns them into errors.
-static bool first_pass = true, warned = false, strict = false;
 
 static const char *usage =
-    "usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
+    "Usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
     "\n"
     "Converts filled SVG art (paths, circles, ellipses, rectangles, polygons,\n"
     "strokes, <use>; colours from attributes, style and <style> sheets) into a\n"
@@ -31,7 +30,7 @@ static const char *usage =
     "inputs are painted in order, each placed by an optional @tx,ty,sx,sy\n"
     "(translate, then scale; a negative sx mirrors).\n"
     "\n"
-    "  -o FILE              output file (default: standard output)\n"
+    "  -o, --output FILE    output file (default: standard output)\n"
     "  --name NAME          picture name written in the header\n"
     "  --size N             larger side of the picture in file units (default 4000)\n"
     "  --tolerance T        flattening and simplification tolerance in file units (default 3)\n"
@@ -50,7 +49,8 @@ static const char *usage =
     "  --silhouette I       paint every region with colour index I\n"
     "  --stats              print the numbers of colours, polygons and points\n"
     "  --strict             treat warnings about content left out as errors (exit 1)\n"
-    "  --help               this text\n"
+    "  -h, --help           show this help and exit\n"
+    "  --version            show the version and exit\n"
     "\n"
     "A gradient becomes one flat colour: the average of its colours along the\n"
     "gradient (each stretch between two stops weighted by its length). Opacity\n"
@@ -65,7 +65,7 @@ static const char *usage =
 
 static int fail(const std::string &msg)
 {
-    std::fprintf(stderr, "svg2cgm: %s\n", msg.c_str());
+    refuse(TOOL, msg);
     return 1;
 }
 
@@ -184,7 +184,8 @@ static void emit(const region &r, int color, double tol, int depth, std::vector<
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> inputs;
+    inputs art;
+    art.tool = TOOL;
     std::string outpath, name, plan_file, palette_from;
     double size = 4000, tol = 3, min_area = 20, snap = 20;
     int first = 1, last = 99, silhouette = 0;
@@ -192,110 +193,101 @@ int main(int argc, char **argv)
     uint32_t matte = 0xffffff;
     std::map<int, entry> plan;
     std::map<uint32_t, uint32_t> recolor;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        auto val = [&](std::string &v) {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
+    // Number values: the whole text, finite (and whole for indices).
+    auto num = [](const std::string &v, double &d) {
+        char *end;
+        d = std::strtod(v.c_str(), &end);
+        return !v.empty() && !*end && std::isfinite(d);
+    };
+    auto inum = [&](const std::string &v, int &n) {
+        double d;
+        if (!num(v, d) || d != std::floor(d))
+            return false;
+        n = static_cast<int>(d);
+        return true;
+    };
+    auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
+    auto entry_option = [&](bool reserved) {
+        return [&, reserved](const std::string &v) {
+            return parse_entry(v, plan, reserved) ||
+                   refuse(std::string(reserved ? "--reserve" : "--fixed") + " needs I=RRGGBB with I from 1 to 99");
         };
-        std::string v;
-        auto num = [&](double &d) {
-            if (!val(v))
-                return false;
-            char *end;
-            d = std::strtod(v.c_str(), &end);
-            return !*end && std::isfinite(d);
-        };
-        auto inum = [&](int &n) {
-            double d;
-            if (!num(d) || d != std::floor(d))
-                return false;
-            n = static_cast<int>(d);
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (a == "-o") {
-            if (!val(outpath))
-                return fail("-o needs a file name");
-        } else if (a == "--name") {
-            if (!val(name))
-                return fail("--name needs a value");
-        } else if (a == "--size") {
-            if (!num(size) || size < 16 || size > 30000)
-                return fail("--size must be a number from 16 to 30000");
-        } else if (a == "--tolerance") {
-            if (!num(tol) || tol <= 0)
-                return fail("--tolerance must be a positive number");
-        } else if (a == "--min-area") {
-            if (!num(min_area) || min_area < 0)
-                return fail("--min-area must be a number of 0 or more");
-        } else if (a == "--snap") {
-            if (!num(snap) || snap < 0)
-                return fail("--snap must be a number of 0 or more");
-        } else if (a == "--first") {
-            if (!inum(first) || first < 1 || first > 99)
-                return fail("--first must be an index from 1 to 99");
-        } else if (a == "--last") {
-            if (!inum(last) || last < 1 || last > 99)
-                return fail("--last must be an index from 1 to 99");
-        } else if (a == "--silhouette") {
-            if (!inum(silhouette) || silhouette < 1 || silhouette > 99)
-                return fail("--silhouette must be an index from 1 to 99");
-        } else if (a == "--fixed" || a == "--reserve") {
-            if (!val(v) || !parse_entry(v, plan, a == "--reserve"))
-                return fail(a + " needs I=RRGGBB with I from 1 to 99");
-        } else if (a == "--plan") {
-            if (!val(plan_file))
-                return fail("--plan needs a file name");
-            std::ifstream f(plan_file);
-            if (!f)
-                return fail(plan_file + ": cannot open: " + std::strerror(errno));
-            std::string line;
-            int ln = 0;
-            while (std::getline(f, line)) {
-                ln++;
-                line = line.substr(0, line.find('#'));
-                std::istringstream ls(line);
-                std::string idx, hex, kind;
-                if (!(ls >> idx))
-                    continue;
-                ls >> hex >> kind;
-                if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
-                    return fail(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
-            }
-        } else if (a == "--only-plan") {
-            only_plan = true;
-        } else if (a == "--palette-from") {
-            std::string err;
-            if (!val(palette_from))
-                return fail("--palette-from needs a file name");
-            if (!read_cgm_table(palette_from, plan, err))
-                return fail(err);
-            only_plan = true;
-        } else if (a == "--recolor") {
-            uint32_t from, to;
-            if (!val(v) || v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) ||
-                !parse_hex(v.substr(7), to))
-                return fail("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
-            recolor[from] = to;
-        } else if (a == "--matte") {
-            if (!val(v) || !parse_hex(v, matte))
-                return fail("--matte needs RRGGBB");
-        } else if (a == "--stats") {
-            stats = true;
-        } else if (a == "--strict") {
-            strict = true;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return fail("unknown option " + a + " (see --help)");
-        } else {
-            inputs.push_back(a);
-        }
-    }
-    if (inputs.empty())
+    };
+    std::vector<cli_option> options = {
+        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
+        {"name", 0, true, [&](const std::string &v) { return name = v, true; }},
+        {"size", 0, true,
+         [&](const std::string &v) {
+             return (num(v, size) && size >= 16 && size <= 30000) || refuse("--size must be a number from 16 to 30000");
+         }},
+        {"tolerance", 0, true,
+         [&](const std::string &v) { return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number"); }},
+        {"min-area", 0, true,
+         [&](const std::string &v) {
+             return (num(v, min_area) && min_area >= 0) || refuse("--min-area must be a number of 0 or more");
+         }},
+        {"snap", 0, true,
+         [&](const std::string &v) { return (num(v, snap) && snap >= 0) || refuse("--snap must be a number of 0 or more"); }},
+        {"first", 0, true,
+         [&](const std::string &v) {
+             return (inum(v, first) && first >= 1 && first <= 99) || refuse("--first must be an index from 1 to 99");
+         }},
+        {"last", 0, true,
+         [&](const std::string &v) {
+             return (inum(v, last) && last >= 1 && last <= 99) || refuse("--last must be an index from 1 to 99");
+         }},
+        {"silhouette", 0, true,
+         [&](const std::string &v) {
+             return (inum(v, silhouette) && silhouette >= 1 && silhouette <= 99) ||
+                    refuse("--silhouette must be an index from 1 to 99");
+         }},
+        {"fixed", 0, true, entry_option(false)},
+        {"reserve", 0, true, entry_option(true)},
+        {"plan", 0, true,
+         [&](const std::string &v) {
+             plan_file = v;
+             std::ifstream f(plan_file);
+             if (!f)
+                 return refuse(plan_file + ": cannot open: " + std::strerror(errno));
+             std::string line;
+             int ln = 0;
+             while (std::getline(f, line)) {
+                 ln++;
+                 line = line.substr(0, line.find('#'));
+                 std::istringstream ls(line);
+                 std::string idx, hex, kind;
+                 if (!(ls >> idx))
+                     continue;
+                 ls >> hex >> kind;
+                 if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
+                     return refuse(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
+             }
+             return true;
+         }},
+        {"only-plan", 0, false, [&](const std::string &) { return only_plan = true; }},
+        {"palette-from", 0, true,
+         [&](const std::string &v) {
+             std::string err;
+             palette_from = v;
+             if (!read_cgm_table(palette_from, plan, err))
+                 return refuse(err);
+             return only_plan = true;
+         }},
+        {"recolor", 0, true,
+         [&](const std::string &v) {
+             uint32_t from, to;
+             if (v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) || !parse_hex(v.substr(7), to))
+                 return refuse("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
+             recolor[from] = to;
+             return true;
+         }},
+        {"matte", 0, true, [&](const std::string &v) { return parse_hex(v, matte) || refuse("--matte needs RRGGBB"); }},
+        {"stats", 0, false, [&](const std::string &) { return stats = true; }},
+        {"strict", 0, false, [&](const std::string &) { return art.strict = true; }},
+    };
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, art.files); status >= 0)
+        return status;
+    if (art.files.empty())
         return fail("no input (see --help)");
     if (first > last)
         return fail("--first is above --last");
@@ -318,52 +310,15 @@ int main(int argc, char **argv)
 
     // Two passes: the first finds the art's extent, the second flattens with the
     // tolerance expressed in file units.
-    auto read_all = [&](double t, std::vector<shape> &shapes) -> bool {
-        shapes.clear();
-        for (const std::string &in : inputs) {
-            std::string path = in, err;
-            affine place;
-            size_t at = in.rfind('@');
-            if (at != std::string::npos && at > 0 && in.find('/', at) == std::string::npos) {
-                path = in.substr(0, at);
-                if (!parse_place(in.substr(at + 1), place)) {
-                    fail(in + ": placement must be @tx,ty[,sx[,sy]]");
-                    return false;
-                }
-            }
-            image img;
-            if (!load(path, place, t, img, err)) {
-                fail(err);
-                return false;
-            }
-            if (first_pass)
-                for (const auto &w : img.warnings) {
-                    std::fprintf(stderr, "%s: %s: %s\n", TOOL, path.c_str(), describe(w).c_str());
-                    warned = true;
-                }
-            for (auto &s : img.shapes)
-                shapes.push_back(std::move(s));
-        }
-        return true;
-    };
     std::vector<shape> shapes;
-    if (!read_all(1e-2, shapes))
+    if (!read_inputs(art, 1e-2, shapes))
         return 1;
-    first_pass = false;
-    if (warned && strict)
-        return fail("--strict: the warnings above are errors");
-    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
-    for (auto &s : shapes)
-        for (auto &p : s.paths)
-            for (auto &q : p.pts) {
-                double w = s.stroke.set ? s.stroke_width / 2 : 0;
-                bx0 = std::min(bx0, q.x - w), bx1 = std::max(bx1, q.x + w);
-                by0 = std::min(by0, q.y - w), by1 = std::max(by1, q.y + w);
-            }
-    if (!(bx1 > bx0 || by1 > by0))
+    extent box = extent_of(shapes, true);
+    if (box.empty())
         return fail("the input has nothing to draw");
-    double scale = size / std::max(bx1 - bx0, by1 - by0);
-    if (!read_all(tol / scale * 0.5, shapes))
+    double bx0 = box.x0, by1 = box.y1;
+    double scale = size / std::max(box.x1 - box.x0, box.y1 - box.y0);
+    if (!read_inputs(art, tol / scale * 0.5, shapes))
         return 1;
     auto to_int = [&](const subpath &sp) {
         ipath p;
@@ -563,17 +518,8 @@ int main(int argc, char **argv)
         npts += static_cast<long>(p.pts.size());
     }
     o << "ENDPIC;\nENDMF;\n";
-    if (outpath.empty() || outpath == "-") {
-        std::fputs(o.str().c_str(), stdout);
-    } else {
-        std::ofstream f(outpath, std::ios::binary);
-        if (!f)
-            return fail(outpath + ": cannot write: " + std::strerror(errno));
-        f << o.str();
-        f.close();
-        if (!f)
-            return fail(outpath + ": cannot write: " + std::strerror(errno));
-    }
+    if (!write_output(TOOL, outpath, o.str()))
+        return 1;
     if (stats)
         std::fprintf(stderr, "svg2cgm: %s: %d colour entries (%zu used by the art), %zu polygons, %ld points\n",
                      name.c_str(), top, index_of.size(), polys.size(), npts);

@@ -1,4 +1,4 @@
-// Reading flat SVG art: a small XML scanner into an element tree, the style
+// Reading flat SVG art: pugixml's document as an element tree, the style
 // cascade (attributes, <style> sheets, style attributes), <use>, gradients as
 // flat colours, transforms and path flattening.
 //
@@ -9,6 +9,8 @@
 // notations such as hsl() to us: it parses paths, transforms and attributes,
 // which were already the smallest part here.
 #include "svg.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -54,10 +56,7 @@ struct style {
 struct element {
     std::string name;
     std::map<std::string, std::string> attr;
-    bool self_closing = false;
-    bool closing = false;
     bool foreign = false; // a prefixed name other than svg: (an editor's own data)
-    size_t start = 0;     // offset of its "<"
 };
 
 // Number scanner for path data and lists: "1.5-2", ".5.5", "1e-3", separators.
@@ -413,131 +412,6 @@ void trim(std::string &s)
     s.erase(0, i);
 }
 
-// Reads the next element tag; skips text, comments, declarations and CDATA.
-// Returns 0 at the end, -1 on malformed markup.
-int next_element(const std::string &s, size_t &i, element &e, std::string &err)
-{
-    for (;;) {
-        size_t lt = s.find('<', i);
-        if (lt == std::string::npos) {
-            i = s.size();
-            return 0;
-        }
-        i = lt;
-        auto skip_to = [&](const char *end) {
-            size_t k = s.find(end, i);
-            if (k == std::string::npos) {
-                err = "unterminated markup";
-                return false;
-            }
-            i = k + std::strlen(end);
-            return true;
-        };
-        if (s.compare(i, 4, "<!--") == 0) {
-            if (!skip_to("-->"))
-                return -1;
-            continue;
-        }
-        if (s.compare(i, 9, "<![CDATA[") == 0) {
-            if (!skip_to("]]>"))
-                return -1;
-            continue;
-        }
-        if (s.compare(i, 2, "<?") == 0) {
-            if (!skip_to("?>"))
-                return -1;
-            continue;
-        }
-        if (s.compare(i, 2, "<!") == 0) {
-            // A DOCTYPE may carry an internal subset in brackets.
-            int depth = 0;
-            size_t k = i + 2;
-            for (; k < s.size(); k++) {
-                if (s[k] == '[')
-                    depth++;
-                else if (s[k] == ']')
-                    depth--;
-                else if (s[k] == '>' && depth <= 0)
-                    break;
-            }
-            if (k >= s.size()) {
-                err = "unterminated declaration";
-                return -1;
-            }
-            i = k + 1;
-            continue;
-        }
-        break;
-    }
-    e = element{};
-    e.start = i;
-    i++;
-    if (i < s.size() && s[i] == '/') {
-        e.closing = true;
-        i++;
-    }
-    size_t n0 = i;
-    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])) && s[i] != '>' && s[i] != '/')
-        i++;
-    e.name = s.substr(n0, i - n0);
-    size_t colon = e.name.find(':');
-    if (colon != std::string::npos) {
-        e.foreign = e.name.compare(0, colon, "svg") != 0;
-        e.name = e.name.substr(colon + 1); // "svg:path" is a path
-    }
-    if (e.name.empty()) {
-        err = "empty element name";
-        return -1;
-    }
-    for (;;) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            i++;
-        if (i >= s.size()) {
-            err = "unterminated element <" + e.name + ">";
-            return -1;
-        }
-        if (s[i] == '>') {
-            i++;
-            return 1;
-        }
-        if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '>') {
-            e.self_closing = true;
-            i += 2;
-            return 1;
-        }
-        size_t a0 = i;
-        while (i < s.size() && s[i] != '=' && !std::isspace(static_cast<unsigned char>(s[i])) && s[i] != '>')
-            i++;
-        std::string name = s.substr(a0, i - a0);
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            i++;
-        if (i >= s.size() || s[i] != '=') {
-            err = "attribute \"" + name + "\" of <" + e.name + "> has no value";
-            return -1;
-        }
-        i++;
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            i++;
-        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) {
-            err = "attribute \"" + name + "\" of <" + e.name + "> is not quoted";
-            return -1;
-        }
-        char q = s[i++];
-        size_t v0 = i;
-        size_t v1 = s.find(q, i);
-        if (v1 == std::string::npos) {
-            err = "unterminated attribute value";
-            return -1;
-        }
-        std::string val = s.substr(v0, v1 - v0);
-        // Only the entities that can appear in numbers, colours and ids.
-        for (size_t k; (k = val.find("&amp;")) != std::string::npos;)
-            val.replace(k, 5, "&");
-        e.attr[name] = val;
-        i = v1 + 1;
-    }
-}
-
 std::vector<double> num_list(const std::string &s)
 {
     numscan sc{s.data(), s.data() + s.size()};
@@ -803,47 +677,64 @@ struct reader {
         return false;
     }
 
-    // Builds the tree; the root is node 0, a virtual parent of the document.
+    // Builds the tree from pugixml's document (entities, CDATA and comments
+    // are XML's business); the root is node 0, a virtual parent of the
+    // document. Lines come from the offsets of the element names, which
+    // pugixml's in-place parsing leaves where they stood in the text.
     bool build()
     {
-        nodes.push_back({});
-        std::vector<int> open{0};
-        size_t i = 0, counted = 0;
+        pugi::xml_document doc;
+        pugi::xml_parse_result res =
+            doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        size_t counted = 0;
         int line = 1;
-        element e;
-        int r;
-        size_t text_from = 0;
-        while ((r = next_element(text, i, e, err)) == 1) {
+        auto line_at = [&](size_t offset) {
+            offset = std::clamp(offset, counted, text.size()); // offsets grow in document order
             line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                                text.begin() + static_cast<long>(e.start), '\n'));
-            counted = e.start;
-            node &top = nodes[static_cast<size_t>(open.back())];
-            if (top.e.name == "style")
-                top.text += text.substr(text_from, e.start - text_from);
-            text_from = i;
-            if (e.closing) {
-                if (open.size() < 2 || top.e.name != e.name)
-                    return fail(line, "unexpected </" + e.name + ">");
-                open.pop_back();
+                                                text.begin() + static_cast<long>(offset), '\n'));
+            counted = offset;
+            return line;
+        };
+        if (!res) {
+            std::string why = res.description();
+            if (!why.empty())
+                why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+            return fail(line_at(static_cast<size_t>(std::max<ptrdiff_t>(res.offset, 0))), "not well-formed XML: " + why);
+        }
+        nodes.push_back({});
+        // Depth first, in document order, without recursion (nesting may be deep).
+        std::vector<std::pair<pugi::xml_node, int>> todo;
+        for (pugi::xml_node k = doc.last_child(); k; k = k.previous_sibling())
+            todo.push_back({k, 0});
+        while (!todo.empty()) {
+            auto [xn, parent] = todo.back();
+            todo.pop_back();
+            if (xn.type() == pugi::node_pcdata || xn.type() == pugi::node_cdata) {
+                if (nodes[static_cast<size_t>(parent)].e.name == "style")
+                    nodes[static_cast<size_t>(parent)].text += xn.value();
                 continue;
             }
+            if (xn.type() != pugi::node_element)
+                continue;
+            element e;
+            e.name = xn.name();
+            size_t colon = e.name.find(':');
+            if (colon != std::string::npos) {
+                e.foreign = e.name.compare(0, colon, "svg") != 0;
+                e.name = e.name.substr(colon + 1); // "svg:path" is a path
+            }
+            for (pugi::xml_attribute a : xn.attributes())
+                e.attr[a.name()] = a.value();
             int idx = static_cast<int>(nodes.size());
-            nodes[static_cast<size_t>(open.back())].kids.push_back(idx);
-            nodes.push_back({e, line, {}, {}});
-            auto id = e.attr.find("id");
-            if (id != e.attr.end() && !ids.count(id->second))
+            nodes[static_cast<size_t>(parent)].kids.push_back(idx);
+            nodes.push_back({std::move(e), line_at(static_cast<size_t>(std::max<ptrdiff_t>(xn.offset_debug(), 0))),
+                             {}, {}});
+            auto id = nodes.back().e.attr.find("id");
+            if (id != nodes.back().e.attr.end() && !ids.count(id->second))
                 ids[id->second] = idx;
-            if (!e.self_closing)
-                open.push_back(idx);
+            for (pugi::xml_node k = xn.last_child(); k; k = k.previous_sibling())
+                todo.push_back({k, idx});
         }
-        if (r < 0) {
-            line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                                text.begin() + static_cast<long>(std::min(i, text.size())), '\n'));
-            return fail(line, err);
-        }
-        if (open.size() > 1)
-            return fail(nodes[static_cast<size_t>(open.back())].line,
-                        "unclosed <" + nodes[static_cast<size_t>(open.back())].e.name + ">");
         for (size_t k = 1; k < nodes.size(); k++)
             if (nodes[k].e.name == "svg" && !nodes[k].e.foreign)
                 return true;
@@ -856,9 +747,6 @@ struct reader {
     void read_sheet(const node &n)
     {
         std::string css = n.text;
-        for (const char *mark : {"<![CDATA[", "]]>"})
-            for (size_t k; (k = css.find(mark)) != std::string::npos;)
-                css.erase(k, std::strlen(mark));
         for (size_t k; (k = css.find("/*")) != std::string::npos;) {
             size_t e = css.find("*/", k + 2);
             css.erase(k, e == std::string::npos ? std::string::npos : e + 2 - k);

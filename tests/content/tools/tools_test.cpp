@@ -312,6 +312,36 @@ TEST(SvgRead, UnsupportedContentWarnsOncePerKind)
     EXPECT_EQ(describe(img.warnings[2]), "line 3: warning: <text> elements (left out; turn text into paths) [2 elements]");
 }
 
+// The XML underneath: entities are decoded once, CDATA is text, comments and
+// declarations are not content, and lines count every line break before an
+// element, also those inside comments.
+TEST(SvgRead, XmlEntitiesCdataAndComments)
+{
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse(R"~(<?xml version="1.0"?>
+<!DOCTYPE svg [ <!ENTITY ignored "x"> ]>
+<svg viewBox="0 0 10 10">
+  <!-- <rect id="commented" width="1" height="1"/>
+       over two lines -->
+  <style><![CDATA[ /* a < b */ .a { fill: #00ff00 } ]]></style>
+  <rect id="a&amp;amp;b" width="1" height="1" fill="#ff0000"/>
+  <rect id="&#x41;&lt;" class="a" width="1" height="1"/>
+  <text>line 9</text>
+</svg>)~", affine{}, 0.1, img, err)) << err;
+    ASSERT_EQ(img.shapes.size(), 2u);
+    EXPECT_EQ(img.shapes[0].id, "a&amp;b");
+    EXPECT_EQ(img.shapes[0].line, 7);
+    EXPECT_EQ(img.shapes[1].id, "A<");
+    EXPECT_EQ(img.shapes[1].fill.rgb, 0x00ff00u);
+    EXPECT_EQ(img.shapes[1].line, 8);
+    ASSERT_EQ(img.warnings.size(), 1u);
+    EXPECT_EQ(describe(img.warnings[0]), "line 9: warning: <text> elements (left out; turn text into paths)");
+    // Markup that is not well-formed is refused at its line.
+    EXPECT_FALSE(parse("<svg viewBox='0 0 1 1'>\n<g>\n</svg>", affine{}, 0.1, img, err));
+    EXPECT_EQ(err.rfind("line 3: not well-formed XML: ", 0), 0u) << err;
+}
+
 TEST(SvgRead, MalformedInputIsRejectedWithAReason)
 {
     const char *bad[] = {
