@@ -507,7 +507,8 @@ TEST(Svg2draw, OutlineFirstEachBoundaryOnceExactSegments)
 }
 
 // ttf2font on a real font: 'o' has a body ring with a transparent counter,
-// shading around it, and moves by one pixel between frames.
+// shading around it when asked for, and moves by one pixel between frames.
+// The defaults are the demo's font: body and transparent pixels only.
 TEST(Ttf2font, GlyphBodyShadingAndFrames)
 {
     const char *font = "/usr/share/fonts/truetype/eurofurence/eurof75.ttf";
@@ -515,6 +516,11 @@ TEST(Ttf2font, GlyphBodyShadingAndFrames)
         GTEST_SKIP() << "fonts-eurofurence is not installed";
     std::string out = tmpdir() + "/font.raw", err;
     ASSERT_EQ(run(std::string(TTF2FONT) + " " + font + " -o " + out, &err), 0) << err;
+    std::string plain = read_file(out);
+    ASSERT_EQ(plain.size(), 122880u);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\0') + std::count(plain.begin(), plain.end(), '\xff'), 122880)
+        << "shading pixels by default";
+    ASSERT_EQ(run(std::string(TTF2FONT) + " --outline 1 --shadow 2,2 " + font + " -o " + out, &err), 0) << err;
     std::string img = read_file(out);
     ASSERT_EQ(img.size(), 122880u);
     auto at = [&](int frame, int glyph, int x, int y) {
