@@ -45,9 +45,10 @@ static const char *usage =
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "The SVG is read as svg2cgm reads it (gradients as their average colour;\n"
-    "text, images, filters, masks, clip paths, patterns and markers left out with\n"
-    "one warning per kind); translucent paint is drawn as opaque, with a warning.\n"
+    "The SVG is read as svg2cgm reads it (gradients as their average colour and\n"
+    "text, images, filters, masks, clip paths, patterns and markers left out, with\n"
+    "one warning per kind; dashes and nested viewports drawn); translucent paint\n"
+    "is drawn as opaque, with a warning.\n"
     "\n"
     "A drawing holds at most 1000 strokes; the shortest are left out past that.\n";
 
