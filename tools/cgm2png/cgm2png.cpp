@@ -34,17 +34,6 @@ static const char usage[] =
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n";
 
-static bool parse_int(const char *s, long lo, long hi, int32_t *out)
-{
-    char *end;
-    errno = 0;
-    long v = std::strtol(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-}
-
 // The file line of each primitive's element, in drawing order.
 static std::vector<int32_t> prim_lines;
 
@@ -60,7 +49,7 @@ int main(int argc, char **argv)
     bool rgb565 = false, info = false, quiet = false;
     auto number = [](const char *name, long lo, long hi, int32_t *out) {
         return [=](const std::string &v) {
-            if (parse_int(v.c_str(), lo, hi, out))
+            if (cli_int(v, lo, hi, *out))
                 return true;
             std::fprintf(stderr, "cgm2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
             return false;
