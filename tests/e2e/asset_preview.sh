@@ -9,7 +9,9 @@ DRAW2PNG="$ZOOT_BUILD/tools/draw2png/draw2png"
 CGM2PNG="$ZOOT_BUILD/tools/cgm2png/cgm2png"
 CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
 PNG="python3 $ZOOT_SRC/tests/e2e/png_info.py"
-TINY="$ZOOT_SRC/tests/data/drawing_tiny.txt" # three segments: two, then one after empty strokes
+# Three segments: two, then one after strokes of one and no point.
+TINY="$WORK/tiny.txt"
+printf '3 40 248 80 248 80 328\n1 500 500\n0\n2 -3 209 7 210\n-1\n' >"$TINY"
 
 # The build-up's frames: how many, whether frame 1 adds to frame 0 (more
 # steps than segments repeat frames), whether the last is the finished

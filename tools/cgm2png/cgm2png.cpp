@@ -51,17 +51,6 @@ static const char usage[] =
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n";
 
-static bool parse_int(const char *s, long lo, long hi, int32_t *out)
-{
-    char *end;
-    errno = 0;
-    long v = std::strtol(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-}
-
 // The scenes that draw a picture, and the pictures each one draws.
 struct scene_pictures {
     const char *name;
@@ -78,14 +67,8 @@ static const scene_pictures scene_table[] = {
 static bool parse_when(const std::string &v, double *seconds, int32_t *pos)
 {
     if (!v.empty() && v[0] == '@')
-        return parse_int(v.c_str() + 1, 0, 100000, pos);
-    char *end;
-    errno = 0;
-    double t = std::strtod(v.c_str(), &end);
-    if (v.empty() || *end || errno || !(t >= 0 && t <= 3600))
-        return false;
-    *seconds = t;
-    return true;
+        return cli_int(v.substr(1), 0, 100000, *pos);
+    return cli_number(v, 0, 3600, *seconds);
 }
 
 // Runs the demo offline with `pic` in the place of the scene's pictures up
@@ -169,7 +152,7 @@ int main(int argc, char **argv)
     bool at_given = false;
     auto number = [](const char *name, long lo, long hi, int32_t *out) {
         return [=](const std::string &v) {
-            if (parse_int(v.c_str(), lo, hi, out))
+            if (cli_int(v, lo, hi, *out))
                 return true;
             std::fprintf(stderr, "cgm2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
             return false;

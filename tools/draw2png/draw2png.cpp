@@ -59,17 +59,6 @@ static const drawing_look looks[] = {
     {"greetings", 9, {0xFFA0A0, 0x640000, 0xFFC8C8, 0xC86464}},
 };
 
-static bool parse_long(const char *s, long lo, long hi, long *out)
-{
-    char *end;
-    errno = 0;
-    long v = std::strtol(s, &end, 10);
-    if (errno || end == s || *end || v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
-}
-
 // The buffer through the scene's colours, each pixel a zoom x zoom block, as
 // a PNG with the 565 screen's colours (low bits zero). Returns "" or why not.
 static std::string write_buffer(const std::string &path, const uint8_t *chunky, const drawing_look &look, int zoom)
@@ -97,12 +86,12 @@ int main(int argc, char **argv)
 {
     const drawing_look *look = &looks[0];
     std::string frames_dir;
-    long fps = 60, steps = 0, zoom = 1;
+    int fps = 60, steps = 0, zoom = 1;
     double seconds = -1;
     bool info = false;
-    auto number = [](const char *name, long lo, long hi, long *out) {
+    auto number = [](const char *name, long lo, long hi, int *out) {
         return [=](const std::string &v) {
-            if (parse_long(v.c_str(), lo, hi, out))
+            if (cli_int(v, lo, hi, *out))
                 return true;
             std::fprintf(stderr, "draw2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
             return false;
@@ -123,10 +112,7 @@ int main(int argc, char **argv)
         {"zoom", 0, true, number("--zoom", 1, 16, &zoom)},
         {"seconds", 0, true,
          [&](const std::string &v) {
-             char *end;
-             errno = 0;
-             seconds = std::strtod(v.c_str(), &end);
-             if (!v.empty() && !*end && !errno && seconds >= 0 && seconds <= 3600)
+             if (cli_number(v, 0, 3600, seconds))
                  return true;
              std::fprintf(stderr, "draw2png: --seconds: bad value '%s' (0..3600)\n", v.c_str());
              return false;
@@ -187,7 +173,7 @@ int main(int argc, char **argv)
             prev = upto;
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(i));
-            err = write_buffer(frames_dir + name, chunky.data(), *look, static_cast<int>(zoom));
+            err = write_buffer(frames_dir + name, chunky.data(), *look, zoom);
             if (upto >= last)
                 break;
         }
@@ -195,7 +181,7 @@ int main(int argc, char **argv)
     if (err.empty()) {
         chunky.assign(VSCR_SIZE, 1);
         drawing(chunky.data(), rec, 0, static_cast<int>(last), 2);
-        err = write_buffer(files[1], chunky.data(), *look, static_cast<int>(zoom));
+        err = write_buffer(files[1], chunky.data(), *look, zoom);
     }
     drawing_free(rec);
     if (!err.empty()) {

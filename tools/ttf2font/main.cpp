@@ -79,14 +79,7 @@ int main(int argc, char **argv)
         return false;
     };
     auto inum = [&](int &n, int lo, int hi, const char *msg) {
-        return [&n, lo, hi, msg, refuse](const std::string &v) {
-            char *end;
-            long x = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || x < lo || x > hi)
-                return refuse(msg);
-            n = static_cast<int>(x);
-            return true;
-        };
+        return [&n, lo, hi, msg, refuse](const std::string &v) { return cli_int(v, lo, hi, n) || refuse(msg); };
     };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
@@ -94,9 +87,7 @@ int main(int argc, char **argv)
         {"width", 0, true, inum(maxw, 4, drawn_w, "--width must be from 4 to 28")},
         {"stretch", 0, true,
          [&](const std::string &v) {
-             char *end;
-             stretch = std::strtod(v.c_str(), &end);
-             return (!*end && stretch >= 0.5 && stretch <= 2) || refuse("--stretch must be from 0.5 to 2");
+             return cli_number(v, 0.5, 2, stretch) || refuse("--stretch must be from 0.5 to 2");
          }},
         {"outline", 0, true, inum(outline, 0, 3, "--outline must be from 0 to 3")},
         {"bob", 0, true, inum(bob, 0, 3, "--bob must be from 0 to 3")},
