@@ -11,7 +11,7 @@
 mix_sample mix_samples[32];
 mix_voice mix_voices[32];
 mix_voice mix_shadow[32];
-mix_voice *mix_cur;
+static mix_voice *mix_cur; // the voice sd_mix_selectchannel chose
 int32_t mix_buffer[MIX_MAXSAMPLES];
 int mix_rate = 44100;
 int mix_activechannels = 4;

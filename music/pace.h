@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-constexpr int PACE_BUFFER = 2048; // samples per buffer, as the SDL device asks for them
+constexpr int PACE_BUFFER = 2048; // samples per buffer, as the audio device asks for them
 
 extern int64_t pace_mixed; // samples mixed since pace_reset
 

@@ -6,7 +6,7 @@
 // state; there is no audio thread, so the page pulls the music's buffers
 // (music/pace.h) and tells which sample is being heard, and the timeline reads
 // the music position of that sample; the canvas is 32-bit RGBA, so frames go
-// out through vscr_present_rgba.
+// out through vscr_present_rgba (platform/web/video.cpp).
 //
 // The page (page.js) owns the start and end screens and the sound output. It
 // calls web_start() on a click or key, web_mix() for each buffer it queues
@@ -18,11 +18,13 @@
 // song position 25, even if the song has gone past that position since the
 // frame before: a hidden tab draws no frames while its sound plays on, and a
 // stalled page draws none for a while.
+#include "common/port.h"
+#include "demo/frame.h"
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "music/pace.h"
+#include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <cmath>
@@ -161,11 +163,7 @@ static void web_frame()
     quit_flag = 0;
     auto ms = static_cast<int32_t>(SDL_GetTicks() - clock_start);
     frame_step(ms);
-    // Unlocking is what copies the pixels to the canvas.
-    SDL_LockSurface(scr);
-    vscr_present_rgba(scr, vscr_show);
-    SDL_UnlockSurface(scr);
-    SDL_Flip(scr);
+    port_present(vscr_show);
     frames++;
     if (quit_flag)
         state = WEB_ENDED;

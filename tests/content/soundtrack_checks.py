@@ -10,7 +10,7 @@ whole mix and single channels (-S solo, -M mute). With BEFORE.mod the figures
 of both modules are printed side by side. With --check the exit status is 1
 when a figure of MOD misses its floor.
 
-Conventions of the score this reads (data/bigtune.score): channel 0 kick,
+Conventions of the score the module is built from (data/bigtune.score): channel 0 kick,
 1 snare and claps, 2 hats and cymbals, 3 bass, 4 pads and stabs, 5 arpeggios
 and bells, 6 lead, 7 echoes and effects; the sections follow the scenes and
 begin at positions 0, 2, 4, 7, 9, 11, 15, 18, 21, 23 (25 ends the demo).

@@ -3,14 +3,13 @@
 // texts, palette entries, placement, shown buffer and end flag are checked.
 #include "demo/palette.h"
 #include "demo/timeline.h"
-#include "platform/sdl/video.h"
+#include "common/screen.h"
 #include "effects/mosaic.h"
 #include "effects/rings.h"
 #include "effects/staraz.h"
 #include "effects/writeri.h"
 #include "music/mzx.h"
 
-#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +23,6 @@ namespace {
 
 class TimelineTest : public ::testing::Test {
 protected:
-    static inline SDL_Surface *surface;
     static inline std::filesystem::path old_dir;
     static inline cgm_pic *stars[2];
 
@@ -34,14 +32,12 @@ protected:
     {
         old_dir = std::filesystem::current_path();
         std::filesystem::current_path(ZOOT_SOURCE_DIR);
-        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
         timeline_init();
         stars[0] = star_pic1;
         stars[1] = star_pic2;
     }
     static void TearDownTestSuite()
     {
-        SDL_FreeSurface(surface);
         std::filesystem::current_path(old_dir);
     }
 
@@ -50,7 +46,6 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(timeline_errorstr, nullptr) << timeline_errorstr;
-        scr = surface;
         star_pic1 = stars[0];
         star_pic2 = stars[1];
         writeri_init("data/fontti.raw");
@@ -63,11 +58,7 @@ protected:
         draw_prev = 0;
         credit_pic = nullptr;
     }
-    void TearDown() override
-    {
-        scr = nullptr;
-        mzx_setposition(0);
-    }
+    void TearDown() override { mzx_setposition(0); }
 
     // One frame of the main loop at music position pos and time ms.
     static void frame(int32_t pos, int32_t ms)
@@ -79,10 +70,10 @@ protected:
         timeline_frame();
     }
 
+    // The pixel value of a colour on the tests' 5-6-5 frame surface.
     static uint16_t rgb(int r, int g, int b)
     {
-        return static_cast<uint16_t>(SDL_MapRGB(scr->format, static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                                static_cast<uint8_t>(b)));
+        return rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
     }
 };
 
