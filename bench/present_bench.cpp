@@ -1,7 +1,7 @@
 // Cost of presenting one frame (64000 chunky pixels through pal16 into a
 // 16-bit surface) against a plain copy of the 128000 bytes it writes.
 #include "demo/palette.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // first position, then every frame is timed, the sound rendered between
 // frames left out. Run from the source tree (it loads data/).
 #include "demo/capture.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 
 #include <SDL/SDL.h>
@@ -15,6 +15,23 @@ int capture_fps = 60;
 int64_t capture_frames;
 int32_t capture_pos;
 std::vector<int16_t> capture_audio;
+int64_t capture_end_sample = -1;
+int32_t capture_end_pos;
+
+static int64_t capture_ticks; // ticks played since capture_open
+
+// After every tick: the first tick at the end position or beyond is noted,
+// since the song may leave that position again before the next frame (at a
+// low frame rate, a short last position lies between two frames).
+static void capture_tick()
+{
+    int32_t pos = mzx_position();
+    if (capture_end_sample < 0 && pos >= TIMELINE_END) {
+        capture_end_sample = capture_ticks * (MZX_OUTRATE / mzx_rate);
+        capture_end_pos = pos;
+    }
+    capture_ticks++;
+}
 
 // Showcase positions (rows 0-63 only: position p x 100 + 64 never comes):
 // the opening's second text over a smaller picture, the title, the drawing
@@ -55,6 +72,9 @@ int capture_open(int fps, std::string &why)
         return 0;
     }
     capture_pos = mzx_position();
+    capture_ticks = 0;
+    capture_end_sample = -1;
+    mzx_tickhook = capture_tick;
     return 1;
 }
 
@@ -98,6 +118,10 @@ int capture_frame()
 {
     int32_t ms = capture_ms(capture_frames);
     capture_audio_to(ms);
+    // Once the end position has been heard, the frame shows it even if the
+    // song has moved on since: the demo ends with the first frame after it.
+    if (capture_end_sample >= 0 && mzx_position() < TIMELINE_END)
+        mzx_setposition(capture_end_pos);
     capture_pos = mzx_position();
     int end = capture_draw(ms);
     capture_frames++;

@@ -27,6 +27,10 @@ extern int capture_fps;                    // frames per second of the virtual c
 extern int64_t capture_frames;             // frames drawn so far
 extern int32_t capture_pos;                // music position the latest frame was drawn at
 extern std::vector<int16_t> capture_audio; // every sample rendered so far, from the start of the song
+// The first sample of the first tick played at TIMELINE_END or beyond, and
+// that tick's position; -1 until the render has got there.
+extern int64_t capture_end_sample;
+extern int32_t capture_end_pos;
 
 // Sets up a capture at `fps` frames per second: the surface (as scr), the
 // timeline's assets and the demo's module, with the palette and the music at
@@ -58,7 +62,9 @@ int capture_draw(int32_t ms);
 // Draws the next frame: the audio is rendered up to its time, the music
 // position is read, the timeline draws and the shown buffer is presented
 // into the surface. Returns 1 when the demo asked to end with this frame
-// (quit_flag).
+// (quit_flag). The first frame at or after the moment the render reached
+// TIMELINE_END is drawn at that position, however far the song has gone on
+// since, so that the capture ends there at any frame rate.
 int capture_frame();
 
 // Moves the clock and the music on, without drawing, until the position

@@ -3,6 +3,8 @@
 // module for rendering by hand.
 #include "demo/music_start.h"
 
+#include "demo/timeline.h"
+
 #include "music/mzx.h"
 #include "music/pt.h"
 #include "platform/os.h"
@@ -31,6 +33,15 @@ static uint8_t *music_buf;
     std::fflush(stdout);
     std::fprintf(stderr, "zoot: %s: %s\n", MUSIC_FILE, why.c_str());
     std::exit(1);
+}
+
+std::string music_end_unreached(int positions)
+{
+    const int last = TIMELINE_END / 100;
+    if (positions > last)
+        return "";
+    return "the module has " + std::to_string(positions) + (positions == 1 ? " position" : " positions") +
+           "; the demo ends at song position " + std::to_string(last) + ", which it never reaches";
 }
 
 // Reads the whole file at `path`. Returns the buffer, or null with the reason

@@ -35,3 +35,9 @@ bool music_started();
 // buffers then come out exactly as the demo's device would get them. Returns
 // 1, or 0 with the reason in `why`.
 int music_open_offline(const char *path, std::string &why);
+
+// The demo ends when the music reaches song position 25 (TIMELINE_END), so
+// a module of fewer than 26 positions plays on for ever. For such a module
+// the reason, "the module has 17 positions; the demo ends at song position
+// 25, which it never reaches"; empty for a module long enough.
+std::string music_end_unreached(int positions);

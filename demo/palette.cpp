@@ -1,7 +1,7 @@
 // Palette entries, mapped once through the video surface's pixel format.
 #include "demo/palette.h"
 
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 
 uint16_t pal16[256];
 

@@ -2,7 +2,7 @@
 #include "demo/piccolors.h"
 
 #include "demo/palette.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 
 void pal_frompic(const cgm_pic *pic, int r, int g, int b, int count)
 {

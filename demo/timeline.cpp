@@ -4,7 +4,7 @@
 
 #include "demo/palette.h"
 #include "demo/piccolors.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "effects/mosaic.h"
 #include "effects/rings.h"
 #include "effects/staraz.h"
@@ -306,7 +306,7 @@ static void closing(int32_t pos, int32_t e, bool setup)
     }
     fill(127);
     place(bottles, -40, -120, e / 78 + 10);
-    if (pos >= 2500)
+    if (pos >= TIMELINE_END)
         quit_flag = 1;
 }
 

@@ -28,6 +28,8 @@ enum scene_slot {
 // first position up to the next scene's (the last one, all from 2300 on).
 constexpr int TIMELINE_SCENES = 10;
 constexpr int32_t scene_first[TIMELINE_SCENES] = {0, 200, 400, 700, 900, 1100, 1500, 1800, 2100, 2300};
+// The music position that ends the demo: row 0 of song position 25.
+constexpr int32_t TIMELINE_END = 2500;
 // The scene (0-9) whose window holds `pos`; -1 for a position below 0, which
 // the music only has before its first tick.
 int timeline_scene(int32_t pos);
@@ -61,5 +63,5 @@ void timeline_init();
 
 // Reads the music position once and draws the frame of the scene whose
 // window holds it into vscr (vscr2 via vscr_show); runs the scene's set-up on
-// its first frame, may change the palette, and sets quit_flag at position 2500.
+// its first frame, may change the palette, and sets quit_flag at TIMELINE_END.
 void timeline_frame();

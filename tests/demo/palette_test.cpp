@@ -1,6 +1,6 @@
 // Palette entries and the presentation of the chunky buffer.
 #include "demo/palette.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Picture colours and their shades in pal16.
 #include "demo/palette.h"
 #include "demo/piccolors.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "tests/vector/cgm_test_util.h"
 
 #include <SDL/SDL.h>

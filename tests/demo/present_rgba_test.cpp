@@ -1,7 +1,7 @@
 // The web presentation: RGB565 colours worked out by hand, widened to RGBA
 // bytes, give the picture the native 16-bit window shows.
 #include "demo/palette.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // texts, palette entries, placement, shown buffer and end flag are checked.
 #include "demo/palette.h"
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "effects/mosaic.h"
 #include "effects/rings.h"
 #include "effects/staraz.h"

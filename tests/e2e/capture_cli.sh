@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib.bash"
 CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
 
-"$CAPTURE" --help | grep -q '^usage: zoot-capture \[OPTIONS\] OUTPUT' || fail "--help"
+"$CAPTURE" --help | grep -q '^Usage: zoot-capture \[OPTIONS\] OUTPUT' || fail "--help"
 
 # Runs the capture from $2 (a folder) with the remaining arguments; expects
 # status 1 and one stderr line matching $1.
@@ -33,7 +33,7 @@ nothing to write|--fps 30
 --frame @1600: the capture ended at 0.98 s, music position 7$|-q --duration 1 --frame @1600:x.png
 --video: the file name must end in|--video out.avi
 unknown option --bogus|--bogus --wav x.wav
---font: /nonexistent.ttf: cannot load the font|--sheet x.png --font /nonexistent.ttf
+--font: /nonexistent.ttf: not a font FreeType can read|--sheet x.png --font /nonexistent.ttf
 unknown argument stray|stray --wav x.wav
 CASES
 refused "nowhere/x.wav: cannot write" "$ZOOT_SRC" -q --duration 0.1 --wav "$WORK/nowhere/x.wav"

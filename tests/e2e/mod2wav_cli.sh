@@ -4,7 +4,7 @@
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 frames() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes(), w.getnchannels(), w.getsampwidth(), w.getframerate())" "$1"; }
 
-"$MOD2WAV" --help | grep -q '^usage: mod2wav FILE OUT.wav' || fail "--help"
+"$MOD2WAV" --help | grep -q '^Usage: mod2wav FILE OUT.wav' || fail "--help"
 timeout -k 5 120 "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" "$WORK/a.wav" --seconds 1.5 2>/dev/null || fail "--seconds run"
 [ "$(frames "$WORK/a.wav")" = "66150 1 2 44100" ] || fail "--seconds 1.5: $(frames "$WORK/a.wav")"
 
@@ -31,7 +31,7 @@ timeout -k 5 120 "$MOD2WAV" "$WORK/one.mod" "$WORK/one.wav" 2>"$WORK/err" || fai
 # with the tempo asked for.
 timeout -k 5 120 "$MOD2WAV" "$WORK/tempo.mod" "$WORK/tempo.wav" 2>"$WORK/err" || fail "tempo song"
 cmp -s "$WORK/one.wav" "$WORK/tempo.wav" || fail "tempo commands changed the render"
-[ "$(grep -c 'tempo' "$WORK/err")" = 1 ] &&
+[ "$(grep -c 'sets tempo' "$WORK/err")" = 1 ] &&
   grep -q 'note: the module sets tempo 150 (command F96, first at position 0 row 2, 0.3 s; also 64); the player keeps 47 ticks a second' "$WORK/err" &&
   grep -q 'at tempo 150 this plays 128 % as long as in a tracker' "$WORK/err" ||
   fail "tempo note: $(cat "$WORK/err")"

@@ -1,6 +1,7 @@
 # modtrace on real modules (Debian's tecnoballz-data and freedroid-data) and on
 # the kept fuzz seeds: every module plays 20000 ticks with one well-formed
-# line per tick, the XM file among them is rejected with the loader's message,
+# line per tick (and stderr empty, but for one warning on a song too short to
+# end the demo), the XM file among them is rejected with the loader's message,
 # and bad arguments give a clear message. Under the sanitizer build the tool
 # is built with the sanitizers too.
 . "$(dirname "$0")/lib.bash"
@@ -8,7 +9,7 @@ MODTRACE="$ZOOT_BUILD/tools/modtrace/modtrace"
 [ -x "$MODTRACE" ] || fail "modtrace not built"
 
 timeout -k 5 30 "$MODTRACE" --help >"$WORK/help" || fail "--help failed"
-grep -q 'usage: modtrace FILE \[TICKS\]' "$WORK/help" || fail "--help prints no usage"
+grep -q 'Usage: modtrace FILE \[TICKS\]' "$WORK/help" || fail "--help prints no usage"
 
 rc=0
 timeout -k 5 30 "$MODTRACE" "$WORK/missing.mod" 2>"$WORK/err" || rc=$?
@@ -40,7 +41,15 @@ for f in "$ZOOT_SRC"/tests/fuzz/pt_takemod_fuzz/*.mod /usr/share/games/tecnoball
     continue
   fi
   [ "$rc" -eq 0 ] || { cat "$WORK/err"; fail "$f: status $rc"; }
-  [ ! -s "$WORK/err" ] || { cat "$WORK/err"; fail "$f: stderr not empty"; }
+  # stderr: nothing, or for a song of fewer than 26 positions (byte 950)
+  # that it would never end the demo.
+  positions=$(od -An -tu1 -j950 -N1 "$f" | tr -d ' ')
+  if [ "$positions" -lt 26 ]; then
+    [ "$(cat "$WORK/err")" = "modtrace: warning: $f: the module has $positions position$([ "$positions" = 1 ] || echo s); the demo ends at song position 25, which it never reaches" ] \
+      || { cat "$WORK/err"; fail "$f: $positions positions, stderr not the one warning"; }
+  else
+    [ ! -s "$WORK/err" ] || { cat "$WORK/err"; fail "$f: stderr not empty"; }
+  fi
   case "$(dd if="$f" bs=1 skip=1080 count=4 2>/dev/null | tr -d '\0')" in
     6CHN) channels=6 ;; 8CHN|FLT8|OCTA) channels=8 ;; *) channels=4 ;;
   esac

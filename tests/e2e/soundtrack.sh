@@ -16,7 +16,7 @@ size=$(stat -c %s "$MOD")
 [ "$size" -lt 512000 ] || fail "module is $size bytes, more than 500 KB"
 
 # 2. the command line
-timeout -k 5 10 "$SONGC" --help | grep -q '^usage: songc SCORE OUT.mod' || fail "--help"
+timeout -k 5 10 "$SONGC" --help | grep -q '^Usage: songc SCORE OUT.mod' || fail "--help"
 printf 'title x\nphrase p\n  C-2\nend\n' >"$WORK/bad.score"
 rc=0; timeout -k 5 10 "$SONGC" "$WORK/bad.score" "$WORK/bad.mod" 2>"$WORK/err" || rc=$?
 [ "$rc" -eq 1 ] || fail "broken score: exit status $rc, expected 1"

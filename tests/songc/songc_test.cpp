@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -291,6 +294,123 @@ TEST(SongSamples, LikeCopiesTheSoundWithAnotherVolume)
     EXPECT_EQ(s.samples[1].name, "b");
     for (const char *bad : {"sample b like=zz vol=1\n", "sample b like=a\n", "sample b like=a vol=3 len=2\n"})
         EXPECT_THROW(song_compile(std::string("sample a kind=hat len=0.02\n") + bad, "t.score"), song_error) << bad;
+}
+
+// A WAV file: RIFF header, a fmt chunk (format, channels, bits) and a data chunk
+// whose declared length may differ from the bytes that follow (truncation).
+std::string wav_bytes(int format, int channels, int bits, const std::string &pcm, long declared = -1)
+{
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; i++)
+            s += static_cast<char>(v >> (8 * i));
+        return s;
+    };
+    std::string fmt = le(format, 2) + le(channels, 2) + le(22050, 4) + le(22050 * channels * bits / 8, 4) +
+                      le(channels * bits / 8, 2) + le(bits, 2);
+    std::string body = "WAVE" + std::string("fmt ") + le(16, 4) + fmt + "data" +
+                       le(declared < 0 ? pcm.size() : declared, 4) + pcm;
+    return "RIFF" + le(body.size(), 4) + body;
+}
+
+std::string pcm16(std::initializer_list<int> v)
+{
+    std::string s;
+    for (int x : v) {
+        s += static_cast<char>(x & 255);
+        s += static_cast<char>((x >> 8) & 255);
+    }
+    return s;
+}
+
+struct wav_dir {
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "songc_wav";
+    wav_dir() { std::filesystem::create_directories(dir / "samples"); }
+    ~wav_dir() { std::filesystem::remove_all(dir); }
+    void put(const std::string &name, const std::string &bytes) const
+    {
+        std::ofstream(dir / "samples" / name, std::ios::binary) << bytes;
+    }
+    // Compiles a score placed in `dir`, whose samples are read from dir/samples.
+    song compile(const std::string &sample_line) const
+    {
+        return song_compile(sample_line + "\nphrase p inst=s\n  C-2\nend\npattern q\n  0: p\nend\norder q\n",
+                            (dir / "t.score").string());
+    }
+};
+
+TEST(SongWav, RecordedSamplesBecomeModuleSamples)
+{
+    wav_dir d;
+    // 16 bits: rounded to 8, two silent bytes first; the loop in frames of the file.
+    d.put("a.wav", wav_bytes(1, 1, 16, pcm16({0, 256, -256, 32767, -32768, 1000, -1000, 640, 0})));
+    song s = d.compile("sample s wav=samples/a.wav vol=40 finetune=-3 loop=2-6");
+    const song_sample &a = s.samples.at(0);
+    // Up to the loop end, then the loop's first two bytes again (the mixer reads them at the end).
+    EXPECT_EQ(a.data, (std::vector<int8_t>{0, 0, 0, 1, -1, 127, -128, 4, -1, 127}));
+    EXPECT_EQ(a.loop_start, 4u);
+    EXPECT_EQ(a.loop_len, 4u);
+    EXPECT_EQ(a.volume, 40);
+    std::vector<uint8_t> m = song_write(s);
+    EXPECT_EQ(m[20 + 24], 13);  // finetune -3 as a signed nibble
+    EXPECT_EQ(m[20 + 26] * 256 + m[20 + 27], 2);  // loop start in words
+    EXPECT_EQ(m[20 + 28] * 256 + m[20 + 29], 2);  // loop length in words
+
+    // 8 and 24 bits, no loop: padded to an even length, one-shot.
+    d.put("b.wav", wav_bytes(1, 1, 8, std::string("\x80\xff\x00", 3)));
+    const song_sample b = d.compile("sample s wav=samples/b.wav").samples.at(0);
+    EXPECT_EQ(b.data, (std::vector<int8_t>{0, 0, 0, 127, -128, 0}));
+    EXPECT_EQ(b.loop_len, 0u);
+    EXPECT_EQ(b.volume, 64);
+    d.put("c.wav", wav_bytes(1, 1, 24, std::string("\x00\x00\x40\x00\x00\xc0", 6)));
+    EXPECT_EQ(d.compile("sample s wav=samples/c.wav").samples.at(0).data, (std::vector<int8_t>{0, 0, 64, -64}));
+}
+
+TEST(SongWav, BadFilesAndLoopsAreNamed)
+{
+    wav_dir d;
+    const std::string good = wav_bytes(1, 1, 16, pcm16({0, 1, 2, 3, 4, 5}));
+    d.put("good.wav", good);
+    d.put("short.wav", wav_bytes(1, 1, 16, pcm16({0, 1, 2, 3}), 100));
+    d.put("cut.wav", good.substr(0, 20));
+    d.put("odd.wav", wav_bytes(1, 1, 16, pcm16({0, 1}).substr(0, 3)));
+    d.put("float.wav", wav_bytes(3, 1, 32, std::string(8, '\0')));
+    d.put("stereo.wav", wav_bytes(1, 2, 16, pcm16({0, 0})));
+    d.put("12bit.wav", wav_bytes(1, 1, 12, pcm16({0, 0})));
+    d.put("empty.wav", wav_bytes(1, 1, 16, ""));
+    d.put("text.wav", "hello, this is not a sound file at all");
+    d.put("nodata.wav", good.substr(0, 36));
+    struct {
+        std::string sample, message;
+    } cases[] = {
+        {"wav=samples/none.wav", "sample s: " + (d.dir / "samples/none.wav").string() + ": cannot open"},
+        {"wav=samples/short.wav", "short.wav: truncated"},
+        {"wav=samples/cut.wav", "cut.wav: truncated"},
+        {"wav=samples/odd.wav", "odd.wav: truncated: the data chunk ends inside a sample"},
+        {"wav=samples/float.wav", "float.wav: not integer PCM (format 3)"},
+        {"wav=samples/stereo.wav", "stereo.wav: 2 channels: a sample must be mono"},
+        {"wav=samples/12bit.wav", "12bit.wav: 12-bit samples"},
+        {"wav=samples/empty.wav", "empty.wav: no sound in it"},
+        {"wav=samples/text.wav", "text.wav: not a RIFF WAVE file"},
+        {"wav=samples/nodata.wav", "nodata.wav: no data chunk"},
+        {"wav=samples/good.wav loop=1-4", "loop=1-4: loop points must be even"},
+        {"wav=samples/good.wav loop=4-8", "loop=4-8 is not inside the 6 frames of samples/good.wav"},
+        {"wav=samples/good.wav loop=4-4", "loop=4-4 is not inside"},
+        {"wav=samples/good.wav loop=4", "loop=4 is not START-END"},
+        {"wav=samples/good.wav finetune=8", "finetune 8 is outside -8..7"},
+        {"wav=samples/good.wav len=3", "unknown key len for a WAV sample"},
+        {"wav=", "wav= needs a file name"},
+    };
+    for (const auto &c : cases) {
+        try {
+            d.compile("sample s " + c.sample);
+            ADD_FAILURE() << "accepted: " << c.sample;
+        } catch (const song_error &e) {
+            std::string got = e.what();
+            EXPECT_EQ(got.rfind((d.dir / "t.score").string() + ":1: ", 0), 0u) << got;
+            EXPECT_NE(got.find(c.message), std::string::npos) << "got: " << got << "\nwanted: " << c.message;
+        }
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // each frame asked for as raw RGB bytes, each RGB565 value with its low bits
 // zero, to OUTDIR/frame-<index>.rgb. Run from the repository root (data/).
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 
 #include <SDL/SDL.h>

@@ -1,8 +1,8 @@
 // cgm2png: renders a CGM clear-text picture the way the demo does, into a
 // 320x200 PNG with the picture's own colours, at a given placement.
+#include "cli.h"
+#include "toolkit.h"
 #include "vector/cgm.h"
-
-#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <vector>
 
 static const char usage[] =
-    "usage: cgm2png [options] PICTURE.cgm OUTPUT.png\n"
+    "Usage: cgm2png [options] PICTURE.cgm OUTPUT.png\n"
     "\n"
     "Renders a CGM clear-text picture as the demo does (triangles and outlines in\n"
     "a 320x200 chunky buffer) and writes it as an RGB PNG with the picture's own\n"
@@ -30,8 +30,9 @@ static const char usage[] =
     "  --zoom N      write every pixel as an NxN block (default 1)\n"
     "  --rgb565      show colours as the demo's 16-bit screen does (low bits zero)\n"
     "  --info        also print colours, primitives and triangles to stdout\n"
-    "  --quiet       no warning about filled polygons that get no fill\n"
-    "  --help        this text\n";
+    "  -q, --quiet   no warning about filled polygons that get no fill\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n";
 
 static bool parse_int(const char *s, long lo, long hi, int32_t *out)
 {
@@ -57,64 +58,48 @@ int main(int argc, char **argv)
     int32_t opt_px = 0, opt_py = 0, opt_skale = 99, zoom = 1;
     long bg = -1;
     bool rgb565 = false, info = false, quiet = false;
-    std::vector<const char *> files;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        auto value = [&](const char *name) -> const char * {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "cgm2png: %s needs a value\n", name);
-                std::exit(2);
-            }
-            return argv[++i];
+    auto number = [](const char *name, long lo, long hi, int32_t *out) {
+        return [=](const std::string &v) {
+            if (parse_int(v.c_str(), lo, hi, out))
+                return true;
+            std::fprintf(stderr, "cgm2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
+            return false;
         };
-        auto number = [&](const char *name, long lo, long hi, int32_t *out) {
-            const char *v = value(name);
-            if (!parse_int(v, lo, hi, out)) {
-                std::fprintf(stderr, "cgm2png: %s: bad value '%s' (%ld..%ld)\n", name, v, lo, hi);
-                std::exit(2);
-            }
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (a == "--px") {
-            number("--px", -100000, 100000, &opt_px);
-        } else if (a == "--py") {
-            number("--py", -100000, 100000, &opt_py);
-        } else if (a == "--skale") {
-            number("--skale", 0, 100000, &opt_skale);
-        } else if (a == "--zoom") {
-            number("--zoom", 1, 16, &zoom);
-        } else if (a == "--bg") {
-            const char *v = value("--bg");
-            char *end;
-            bg = std::strtol(v, &end, 16);
-            if (std::strlen(v) != 6 || *end || bg < 0) {
-                std::fprintf(stderr, "cgm2png: --bg: expected RRGGBB in hex, got '%s'\n", v);
-                return 2;
-            }
-        } else if (a == "--rgb565") {
-            rgb565 = true;
-        } else if (a == "--info") {
-            info = true;
-        } else if (a == "--quiet" || a == "-q") {
-            quiet = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "cgm2png: unknown option %s (see --help)\n", argv[i]);
-            return 2;
-        } else {
-            files.push_back(argv[i]);
-        }
-    }
+    };
+    auto flag = [](bool *on) {
+        return [=](const std::string &) { return *on = true; };
+    };
+    std::vector<cli_option> options = {
+        {"px", 0, true, number("--px", -100000, 100000, &opt_px)},
+        {"py", 0, true, number("--py", -100000, 100000, &opt_py)},
+        {"skale", 0, true, number("--skale", 0, 100000, &opt_skale)},
+        {"zoom", 0, true, number("--zoom", 1, 16, &zoom)},
+        {"bg", 0, true,
+         [&](const std::string &v) {
+             char *end;
+             bg = std::strtol(v.c_str(), &end, 16);
+             if (v.size() != 6 || *end || bg < 0) {
+                 std::fprintf(stderr, "cgm2png: --bg: expected RRGGBB in hex, got '%s'\n", v.c_str());
+                 return false;
+             }
+             return true;
+         }},
+        {"rgb565", 0, false, flag(&rgb565)},
+        {"info", 0, false, flag(&info)},
+        {"quiet", 'q', false, flag(&quiet)},
+    };
+    std::vector<std::string> files;
+    if (int status = cli_parse("cgm2png", usage, argc, argv, options, files, 2); status >= 0)
+        return status;
     if (files.size() != 2) {
         std::fputs(usage, stderr);
         return 2;
     }
 
     cgm_primhook = note_line;
-    cgm_pic *pic = cgm_load(files[0]);
+    cgm_pic *pic = cgm_load(files[0].c_str());
     if (!pic) {
-        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0], cgm_errorstr ? cgm_errorstr : "cannot load");
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0].c_str(), cgm_errorstr ? cgm_errorstr : "cannot load");
         return 1;
     }
     int prims = 0, tris = 0, untriangulated = 0;
@@ -132,7 +117,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
                      "cgm2png: %s: warning: %d filled polygon%s could not be triangulated and get%s no fill "
                      "(crossing edges or collinear outline), the first at line %d\n",
-                     files[0], untriangulated, untriangulated == 1 ? "" : "s", untriangulated == 1 ? "s" : "",
+                     files[0].c_str(), untriangulated, untriangulated == 1 ? "" : "s", untriangulated == 1 ? "s" : "",
                      first_line);
 
     // Colour 0 (never a picture colour) is the background.
@@ -163,14 +148,10 @@ int main(int argc, char **argv)
                 o[2] &= 0xF8;
             }
         }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, files[1], 0, rgb.data(), 0, nullptr)) {
-        std::fprintf(stderr, "cgm2png: %s: %s\n", files[1], image.message);
+    // Tagged sRGB: the colours are the picture's own, for any viewer.
+    std::string err = write_png(files[1], rgb.data(), w, h, true);
+    if (!err.empty()) {
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[1].c_str(), err.c_str());
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "effects/writeri.h"
 #include "vector/cgm.h"
 
+#include "cli.h"
 #include "toolkit.h"
 
 #include <cstdio>
@@ -12,13 +13,16 @@
 #include <vector>
 
 static const char usage[] =
-    "usage: contactsheet DATA_DIR SHEET.png FONT.png\n"
+    "Usage: contactsheet DATA_DIR SHEET.png FONT.png\n"
     "\n"
     "Renders the ten pictures and the two line drawings of DATA_DIR as the demo\n"
     "draws them (its CGM reader and renderer, its line drawer), each on a 320x200\n"
     "tile with the palette of the scene that shows it, labelled with the demo's\n"
     "font, into SHEET.png (4 x 3 tiles). FONT.png shows every glyph in its three\n"
-    "animation frames over the opening scene's colours, twice the size.\n";
+    "animation frames over the opening scene's colours, twice the size.\n"
+    "\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n";
 
 struct rgb {
     uint8_t r, g, b;
@@ -79,15 +83,14 @@ static void label(sheet &s, const char *text, int x0, int y0)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (argc != 4) {
+    std::vector<std::string> args;
+    if (int status = cli_parse("contactsheet", usage, argc, argv, {}, args); status >= 0)
+        return status;
+    if (args.size() != 3) {
         std::fputs(usage, stderr);
         return 1;
     }
-    std::string dir = argv[1];
+    std::string dir = args[0];
     if (writeri_init((dir + "/fontti.raw").c_str()) != 0)
         return 1;
     const char *names[] = {"ankels",  "fiske1", "fiske2", "strutter", "strutterblk",
@@ -161,8 +164,8 @@ int main(int argc, char **argv)
         s.put(buf, pal, (t % 4) * tw, (t / 4) * th, 200);
         label(s, drawings[d].file, (t % 4) * tw, (t / 4) * th + 200);
     }
-    if (!s.write(argv[2])) {
-        std::fprintf(stderr, "contactsheet: %s: cannot write\n", argv[2]);
+    if (!s.write(args[1])) {
+        std::fprintf(stderr, "contactsheet: %s: cannot write\n", args[1].c_str());
         return 1;
     }
 
@@ -185,8 +188,8 @@ int main(int argc, char **argv)
         writeri(buf, 160, 170, "zoot ramble", 1, 140 * frame, 3);
         f.put(buf, pal, frame * 640, 0, 200, 2);
     }
-    if (!f.write(argv[3])) {
-        std::fprintf(stderr, "contactsheet: %s: cannot write\n", argv[3]);
+    if (!f.write(args[2])) {
+        std::fprintf(stderr, "contactsheet: %s: cannot write\n", args[2].c_str());
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "demo/music_start.h"
 #include "music/mzx.h"
 #include "music/pt.h"
+#include "cli.h"
 #include "toolkit.h"
 
 #include <sndfile.h>
@@ -20,27 +21,31 @@ static constexpr int BATCH = 16;
 // Without --seconds, a song that never comes back is cut here.
 static constexpr int64_t MAX_SECONDS = 3600;
 
-static void usage(FILE *to)
-{
-    std::fprintf(to,
-                 "usage: mod2wav FILE OUT.wav [--seconds N]\n"
-                 "\n"
-                 "Renders the MOD module FILE into OUT.wav (16-bit mono, 44100 Hz) through the\n"
-                 "demo's own loader, pattern player and mixer, sample for sample as the demo\n"
-                 "plays it: 2048-sample buffers, 47 player ticks per second.\n"
-                 "\n"
-                 "Without --seconds the song is rendered once: until it comes back to a row it\n"
-                 "has played before in the same state (normally the restart position at the end\n"
-                 "of the order list). With --seconds N exactly N seconds are rendered, the song\n"
-                 "looping as often as it takes.\n"
-                 "\n"
-                 "The tick rate stays at 47 a second whatever the module asks: ProTracker plays\n"
-                 "50 (tempo 125), so most modules take 6.4 %% longer here than in a tracker, and\n"
-                 "tempo commands (F20-FFF) change nothing. A module that uses them gets one note\n"
-                 "on stderr with the tempo it asks for.\n"
-                 "\n"
-                 "A progress bar goes to stderr. Exit status 0 on success, 1 on any error.\n");
-}
+static const char usage_text[] =
+    "Usage: mod2wav FILE OUT.wav [--seconds N]\n"
+    "\n"
+    "Renders the MOD module FILE into OUT.wav (16-bit mono, 44100 Hz) through the\n"
+    "demo's own loader, pattern player and mixer, sample for sample as the demo\n"
+    "plays it: 2048-sample buffers, 47 player ticks per second.\n"
+    "\n"
+    "Without --seconds the song is rendered once: until it comes back to a row it\n"
+    "has played before in the same state (normally the restart position at the end\n"
+    "of the order list). With --seconds N exactly N seconds are rendered, the song\n"
+    "looping as often as it takes.\n"
+    "\n"
+    "The tick rate stays at 47 a second whatever the module asks: ProTracker plays\n"
+    "50 (tempo 125), so most modules take 6.4 % longer here than in a tracker, and\n"
+    "tempo commands (F20-FFF) change nothing. A module that uses them gets one note\n"
+    "on stderr with the tempo it asks for.\n"
+    "\n"
+    "The demo ends at song position 25: a module of fewer than 26 positions gets a\n"
+    "warning on stderr, since it would never end the demo.\n"
+    "\n"
+    "  --seconds N   render exactly N seconds (0 to 3600), looping the song\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "A progress bar goes to stderr. Exit status 0 on success, 1 on any error.\n";
 
 [[noreturn]] static void fail(const std::string &msg)
 {
@@ -145,40 +150,35 @@ static double seconds_of(int64_t samples)
 
 int main(int argc, char **argv)
 {
-    const char *in = nullptr, *out = nullptr;
     double seconds = -1;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            usage(stdout);
-            return 0;
-        } else if (a == "--seconds") {
-            if (i + 1 >= argc)
-                fail("--seconds needs a number");
-            char *end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (!end || *end || !(seconds >= 0) || seconds > MAX_SECONDS)
-                fail(std::string("--seconds: not a number of seconds from 0 to 3600: ") + argv[i]);
-        } else if (!a.empty() && a[0] == '-') {
-            usage(stderr);
-            fail("unknown option " + a);
-        } else if (!in) {
-            in = argv[i];
-        } else if (!out) {
-            out = argv[i];
-        } else {
-            usage(stderr);
+    std::vector<cli_option> options = {
+        {"seconds", 0, true,
+         [&](const std::string &v) {
+             char *end = nullptr;
+             seconds = std::strtod(v.c_str(), &end);
+             if (v.empty() || *end || !(seconds >= 0) || seconds > MAX_SECONDS)
+                 fail("--seconds: not a number of seconds from 0 to 3600: " + v);
+             return true;
+         }},
+    };
+    std::vector<std::string> files;
+    if (int status = cli_parse("mod2wav", usage_text, argc, argv, options, files); status >= 0)
+        return status;
+    if (files.size() != 2) {
+        std::fputs(usage_text, stderr);
+        if (files.size() > 2)
             fail("too many arguments");
-        }
-    }
-    if (!in || !out) {
-        usage(stderr);
         return 1;
     }
+    const char *in = files[0].c_str(), *out = files[1].c_str();
 
     std::string why;
     if (!music_open_offline(in, why))
         fail(std::string(in) + ": " + why);
+    // Rendered all the same; the note is for whoever means it for the demo.
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty())
+        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached.c_str());
     mzx_tickhook = on_tick;
 
     // The WAV is written buffer by buffer as it is rendered: the song's end

@@ -1,5 +1,7 @@
 // modtrace: loads a MOD with the demo's loader, runs the pattern player tick
 // by tick through a recording driver table and prints one line per tick.
+#include "cli.h"
+#include "demo/music_start.h"
 #include "music/pt.h"
 #include "music/sd.h"
 
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,17 +22,20 @@ struct Voice {
 Voice voices[32];
 Voice *cur = &voices[0];
 
-void usage(FILE *out)
-{
-    std::fprintf(out,
-                 "usage: modtrace FILE [TICKS]\n"
-                 "Loads the MOD module FILE, plays TICKS player ticks (default 1000) without\n"
-                 "audio and prints one line per tick:\n"
-                 "  tick pos row vbcount speed | smp per vol | smp per vol | ...\n"
-                 "with one group per channel: the sample slot, period and volume most recently\n"
-                 "sent to that channel's voice (0 before anything was sent). A module the\n"
-                 "loader rejects prints the loader's message on stderr and exits with 1.\n");
-}
+const char usage_text[] =
+    "Usage: modtrace FILE [TICKS]\n"
+    "\n"
+    "Loads the MOD module FILE, plays TICKS player ticks (default 1000) without\n"
+    "audio and prints one line per tick:\n"
+    "  tick pos row vbcount speed | smp per vol | smp per vol | ...\n"
+    "with one group per channel: the sample slot, period and volume most recently\n"
+    "sent to that channel's voice (0 before anything was sent). A module the\n"
+    "loader rejects prints the loader's message on stderr and exits with 1; one of\n"
+    "fewer than 26 song positions, which would never end the demo (it ends at\n"
+    "song position 25), gets a warning on stderr.\n"
+    "\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n";
 
 void install_table()
 {
@@ -51,28 +57,28 @@ void install_table()
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        usage(stdout);
-        return 0;
-    }
-    if (argc < 2 || argc > 3) {
-        usage(stderr);
+    std::vector<std::string> args;
+    if (int status = cli_parse("modtrace", usage_text, argc, argv, {}, args, 2); status >= 0)
+        return status;
+    if (args.empty() || args.size() > 2) {
+        std::fputs(usage_text, stderr);
         return 2;
     }
     long ticks = 1000;
-    if (argc == 3) {
+    if (args.size() == 2) {
+        const char *t = args[1].c_str();
         char *end = nullptr;
         errno = 0;
-        ticks = std::strtol(argv[2], &end, 10);
-        if (errno != 0 || end == argv[2] || *end != 0 || ticks < 0) {
-            std::fprintf(stderr, "modtrace: TICKS must be a number of 0 or more, not \"%s\"\n", argv[2]);
+        ticks = std::strtol(t, &end, 10);
+        if (errno != 0 || end == t || *end != 0 || ticks < 0) {
+            std::fprintf(stderr, "modtrace: TICKS must be a number of 0 or more, not \"%s\"\n", t);
             return 2;
         }
     }
-
-    FILE *f = std::fopen(argv[1], "rb");
+    const char *path = args[0].c_str();
+    FILE *f = std::fopen(path, "rb");
     if (f == nullptr) {
-        std::fprintf(stderr, "modtrace: cannot open %s: %s\n", argv[1], std::strerror(errno));
+        std::fprintf(stderr, "modtrace: cannot open %s: %s\n", path, std::strerror(errno));
         return 1;
     }
     // The player reads the module from this buffer for as long as it plays.
@@ -84,11 +90,11 @@ int main(int argc, char **argv)
     const bool read_error = std::ferror(f) != 0;
     std::fclose(f);
     if (read_error) {
-        std::fprintf(stderr, "modtrace: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "modtrace: cannot read %s\n", path);
         return 1;
     }
     if (module.size() > UINT32_MAX) {
-        std::fprintf(stderr, "modtrace: %s is too large\n", argv[1]);
+        std::fprintf(stderr, "modtrace: %s is too large\n", path);
         return 1;
     }
 
@@ -97,6 +103,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", pt_errorstr);
         return 1;
     }
+    // The module plays all the same; the note is for whoever means it for the demo.
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty())
+        std::fprintf(stderr, "modtrace: warning: %s: %s\n", path, unreached.c_str());
     pt_init();
     for (long t = 0; t < ticks; t++) {
         pt_play();

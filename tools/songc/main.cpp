@@ -1,4 +1,5 @@
 // songc: builds a MOD module from a text score with synthesised instruments.
+#include "cli.h"
 #include "song.h"
 
 #include <cstdio>
@@ -6,8 +7,10 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
-static const char *kHelp = R"(usage: songc SCORE OUT.mod [--quiet] [--timeline]
+static const char *kHelp = R"(Usage: songc SCORE OUT.mod [--quiet] [--timeline]
 
 Builds a MOD module (31 samples, "M.K." for 4 channels, "8CHN" for 8, ...)
 from a text score. The instruments are synthesised from their parameters; the
@@ -15,6 +18,11 @@ same score always gives the same bytes. Prints a one-line summary unless
 --quiet. --timeline also prints when each position starts, in seconds at
 the demo's 47 ticks a second. Exit status 0 on success, 1 with a "file:line: reason" message on a
 fault in the score, 2 on a usage error.
+
+  --quiet       no summary line
+  --timeline    print the start of each position in seconds
+  -h, --help    show this help and exit
+  --version     show the version and exit
 
 Score statements (one per line; a word starting with # begins a comment; a
 line ending in \ continues on the next):
@@ -28,6 +36,11 @@ line ending in \ continues on the next):
               fade=S (fade-in at the start, default 0.002 s, so that no
               sound starts with a jump)
       like=OTHER vol=V: a copy of sample OTHER with another default volume
+      wav=FILE [vol=V] [finetune=-8..7] [loop=START-END]: a recorded sample
+          from a mono PCM WAV file (8, 16 or 24 bits; its rate is not
+          used: the note played sets the pitch), rounded to 8 bits; FILE is
+          relative to the score's folder; the loop is in sample frames of
+          the file, START and END even, END exclusive (default: no loop)
       kind=kick   len f0 f1 sweep decay hold click drive
       kind=snare  len tone tdecay noise ndecay hp lp drive
       kind=hat    len decay hp metal pitch attack
@@ -69,32 +82,19 @@ line ending in \ continues on the next):
 int main(int argc, char **argv)
 {
     bool quiet = false, timeline = false;
-    const char *in = nullptr, *out = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--quiet"))
-            quiet = true;
-        else if (!std::strcmp(argv[i], "--timeline"))
-            timeline = true;
-        else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "songc: unknown option %s (see --help)\n", argv[i]);
-            return 2;
-        } else if (!in)
-            in = argv[i];
-        else if (!out)
-            out = argv[i];
-        else {
-            std::fprintf(stderr, "songc: too many arguments (see --help)\n");
-            return 2;
-        }
-    }
-    if (!in || !out) {
-        std::fprintf(stderr, "usage: songc SCORE OUT.mod [--quiet] [--timeline] (see --help)\n");
+    std::vector<cli_option> options = {
+        {"quiet", 0, false, [&](const std::string &) { return quiet = true; }},
+        {"timeline", 0, false, [&](const std::string &) { return timeline = true; }},
+    };
+    std::vector<std::string> files;
+    if (int status = cli_parse("songc", kHelp, argc, argv, options, files, 2); status >= 0)
+        return status;
+    if (files.size() != 2) {
+        std::fprintf(stderr, files.size() > 2 ? "songc: too many arguments (see --help)\n"
+                                              : "Usage: songc SCORE OUT.mod [--quiet] [--timeline] (see --help)\n");
         return 2;
     }
+    const char *in = files[0].c_str(), *out = files[1].c_str();
     std::ifstream f(in, std::ios::binary);
     if (!f) {
         std::fprintf(stderr, "songc: cannot open %s: %s\n", in, std::strerror(errno));

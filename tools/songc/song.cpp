@@ -463,6 +463,68 @@ struct parser {
         pattern_defs.push_back(name);
     }
 
+    // ---- recorded samples ----
+
+    // sample NAME wav=FILE [vol=V] [finetune=F] [loop=START-END]: FILE is read
+    // relative to the score's folder; the loop is given in sample frames of
+    // the file, START and END even (the module counts in 2-byte words), END
+    // exclusive (the frame at END - 1 is followed by the one at START).
+    song_sample wav_sample(const std::string &name, std::map<std::string, std::string> kv) const
+    {
+        song_sample sm;
+        sm.name = name;
+        std::string path = kv["wav"];
+        if (path.empty())
+            fail("sample " + name + ": wav= needs a file name");
+        if (path[0] != '/') {
+            size_t slash = file.rfind('/');
+            if (slash != std::string::npos)
+                path = file.substr(0, slash + 1) + path;
+        }
+        std::vector<int8_t> pcm;
+        try {
+            pcm = song_wav_read(path);
+        } catch (const song_error &e) {
+            fail("sample " + name + ": " + e.what());
+        }
+        // Two silent bytes first (a one-shot sample repeats its first word
+        // once it ends), then the sound, made an even number of bytes.
+        sm.data.assign(2, 0);
+        sm.data.insert(sm.data.end(), pcm.begin(), pcm.end());
+        if (sm.data.size() & 1)
+            sm.data.push_back(0);
+        for (auto &[k, v] : kv) {
+            if (k == "wav")
+                continue;
+            if (k == "vol") {
+                sm.volume = number(v, 0, 64, "volume");
+            } else if (k == "finetune") {
+                sm.finetune = number(v, -8, 7, "finetune");
+            } else if (k == "loop") {
+                size_t dash = v.find('-');
+                if (dash == std::string::npos)
+                    fail("sample " + name + ": loop=" + v + " is not START-END");
+                int a = number(v.substr(0, dash), 0, 131068, "loop start");
+                int b = number(v.substr(dash + 1), 0, 131068, "loop end");
+                if ((a | b) & 1)
+                    fail("sample " + name + ": loop=" + v + ": loop points must be even");
+                if (b <= a || b > static_cast<int>(pcm.size()))
+                    fail("sample " + name + ": loop=" + v + " is not inside the " + std::to_string(pcm.size()) +
+                         " frames of " + kv["wav"]);
+                // Nothing after the loop is ever heard but the two bytes the
+                // mixer reads at its end before jumping back: the loop's first two.
+                sm.data.resize(2 + b);
+                sm.data.push_back(pcm[a]);
+                sm.data.push_back(pcm[a + 1]);
+                sm.loop_start = static_cast<uint32_t>(a + 2);
+                sm.loop_len = static_cast<uint32_t>(b - a);
+            } else {
+                fail("sample " + name + ": unknown key " + k + " for a WAV sample (wav vol finetune loop)");
+            }
+        }
+        return sm;
+    }
+
     // ---- the file ----
 
     static std::vector<std::string> split(const std::string &s)
@@ -544,6 +606,8 @@ struct parser {
                         fail("sample " + w[1] + ": like= takes vol= and nothing else");
                     copy.volume = number(kv["vol"], 0, 64, "volume");
                     out.samples.push_back(copy);
+                } else if (kv.count("wav")) {
+                    out.samples.push_back(wav_sample(w[1], kv));
                 } else {
                     try {
                         out.samples.push_back(song_synth(w[1], kv));
@@ -719,7 +783,7 @@ std::vector<uint8_t> song_write(const song &s)
         size_t at = 20 + i * 30;
         std::copy(sm.name.begin(), sm.name.begin() + std::min<size_t>(22, sm.name.size()), m.begin() + at);
         put16(at + 22, static_cast<uint32_t>(sm.data.size() / 2));
-        m[at + 24] = 0;  // finetune
+        m[at + 24] = static_cast<uint8_t>(sm.finetune & 15);
         m[at + 25] = static_cast<uint8_t>(sm.volume);
         if (sm.loop_len > 0) {
             put16(at + 26, sm.loop_start / 2);

@@ -22,14 +22,17 @@ struct song_cell {
     bool has_fx() const { return cmd != 0 || param != 0; }
 };
 
-// A synthesised sample, ready for the module: signed 8-bit data whose first
-// two bytes are 0, and a loop given in bytes (loop_len 0 = one-shot).
+// A sample ready for the module (synthesised or read from a WAV file):
+// signed 8-bit data whose first two bytes are 0, a loop given in bytes
+// (loop_len 0 = one-shot), default volume and finetune (-8..7 eighths of a
+// semitone).
 struct song_sample {
     std::string name;
     std::vector<int8_t> data;
     uint32_t loop_start = 0;
     uint32_t loop_len = 0;
     int volume = 64;
+    int finetune = 0;
 };
 
 struct song {
@@ -54,6 +57,11 @@ song song_compile(const std::string &text, const std::string &file);
 
 // Synthesises one sample from its parameters (kind=... and the rest).
 song_sample song_synth(const std::string &name, const std::map<std::string, std::string> &params);
+
+// The sample frames of a mono integer-PCM WAV file (8, 16 or 24 bits) as
+// signed 8-bit values, rounded. Throws song_error("PATH: reason") on a file
+// that is missing, truncated, not PCM, not mono or too long for a sample.
+std::vector<int8_t> song_wav_read(const std::string &path);
 
 // The module bytes: 1084-byte header, patterns, sample data.
 std::vector<uint8_t> song_write(const song &s);

@@ -1,4 +1,5 @@
 // svg2cgm: converts filled SVG art into the clear-text CGM pictures that the demo reads.
+#include "cli.h"
 #include "geom.h"
 #include "svg.h"
 
@@ -22,7 +23,7 @@ static const char TOOL[] = "svg2cgm";
 static bool first_pass = true, warned = false, strict = false;
 
 static const char *usage =
-    "usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
+    "Usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
     "\n"
     "Converts filled SVG art (paths, circles, ellipses, rectangles, polygons,\n"
     "strokes, <use>; colours from attributes, style and <style> sheets) into a\n"
@@ -31,7 +32,7 @@ static const char *usage =
     "inputs are painted in order, each placed by an optional @tx,ty,sx,sy\n"
     "(translate, then scale; a negative sx mirrors).\n"
     "\n"
-    "  -o FILE              output file (default: standard output)\n"
+    "  -o, --output FILE    output file (default: standard output)\n"
     "  --name NAME          picture name written in the header\n"
     "  --size N             larger side of the picture in file units (default 4000)\n"
     "  --tolerance T        flattening and simplification tolerance in file units (default 3)\n"
@@ -50,7 +51,8 @@ static const char *usage =
     "  --silhouette I       paint every region with colour index I\n"
     "  --stats              print the numbers of colours, polygons and points\n"
     "  --strict             treat warnings about content left out as errors (exit 1)\n"
-    "  --help               this text\n"
+    "  -h, --help           show this help and exit\n"
+    "  --version            show the version and exit\n"
     "\n"
     "A gradient becomes one flat colour: the average of its colours along the\n"
     "gradient (each stretch between two stops weighted by its length). Opacity\n"
@@ -192,109 +194,103 @@ int main(int argc, char **argv)
     uint32_t matte = 0xffffff;
     std::map<int, entry> plan;
     std::map<uint32_t, uint32_t> recolor;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        auto val = [&](std::string &v) {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
+    // Number values: the whole text, finite (and whole for indices).
+    auto num = [](const std::string &v, double &d) {
+        char *end;
+        d = std::strtod(v.c_str(), &end);
+        return !v.empty() && !*end && std::isfinite(d);
+    };
+    auto inum = [&](const std::string &v, int &n) {
+        double d;
+        if (!num(v, d) || d != std::floor(d))
+            return false;
+        n = static_cast<int>(d);
+        return true;
+    };
+    auto refuse = [](const std::string &msg) {
+        fail(msg);
+        return false;
+    };
+    auto entry_option = [&](bool reserved) {
+        return [&, reserved](const std::string &v) {
+            return parse_entry(v, plan, reserved) ||
+                   refuse(std::string(reserved ? "--reserve" : "--fixed") + " needs I=RRGGBB with I from 1 to 99");
         };
-        std::string v;
-        auto num = [&](double &d) {
-            if (!val(v))
-                return false;
-            char *end;
-            d = std::strtod(v.c_str(), &end);
-            return !*end && std::isfinite(d);
-        };
-        auto inum = [&](int &n) {
-            double d;
-            if (!num(d) || d != std::floor(d))
-                return false;
-            n = static_cast<int>(d);
-            return true;
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (a == "-o") {
-            if (!val(outpath))
-                return fail("-o needs a file name");
-        } else if (a == "--name") {
-            if (!val(name))
-                return fail("--name needs a value");
-        } else if (a == "--size") {
-            if (!num(size) || size < 16 || size > 30000)
-                return fail("--size must be a number from 16 to 30000");
-        } else if (a == "--tolerance") {
-            if (!num(tol) || tol <= 0)
-                return fail("--tolerance must be a positive number");
-        } else if (a == "--min-area") {
-            if (!num(min_area) || min_area < 0)
-                return fail("--min-area must be a number of 0 or more");
-        } else if (a == "--snap") {
-            if (!num(snap) || snap < 0)
-                return fail("--snap must be a number of 0 or more");
-        } else if (a == "--first") {
-            if (!inum(first) || first < 1 || first > 99)
-                return fail("--first must be an index from 1 to 99");
-        } else if (a == "--last") {
-            if (!inum(last) || last < 1 || last > 99)
-                return fail("--last must be an index from 1 to 99");
-        } else if (a == "--silhouette") {
-            if (!inum(silhouette) || silhouette < 1 || silhouette > 99)
-                return fail("--silhouette must be an index from 1 to 99");
-        } else if (a == "--fixed" || a == "--reserve") {
-            if (!val(v) || !parse_entry(v, plan, a == "--reserve"))
-                return fail(a + " needs I=RRGGBB with I from 1 to 99");
-        } else if (a == "--plan") {
-            if (!val(plan_file))
-                return fail("--plan needs a file name");
-            std::ifstream f(plan_file);
-            if (!f)
-                return fail(plan_file + ": cannot open: " + std::strerror(errno));
-            std::string line;
-            int ln = 0;
-            while (std::getline(f, line)) {
-                ln++;
-                line = line.substr(0, line.find('#'));
-                std::istringstream ls(line);
-                std::string idx, hex, kind;
-                if (!(ls >> idx))
-                    continue;
-                ls >> hex >> kind;
-                if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
-                    return fail(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
-            }
-        } else if (a == "--only-plan") {
-            only_plan = true;
-        } else if (a == "--palette-from") {
-            std::string err;
-            if (!val(palette_from))
-                return fail("--palette-from needs a file name");
-            if (!read_cgm_table(palette_from, plan, err))
-                return fail(err);
-            only_plan = true;
-        } else if (a == "--recolor") {
-            uint32_t from, to;
-            if (!val(v) || v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) ||
-                !parse_hex(v.substr(7), to))
-                return fail("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
-            recolor[from] = to;
-        } else if (a == "--matte") {
-            if (!val(v) || !parse_hex(v, matte))
-                return fail("--matte needs RRGGBB");
-        } else if (a == "--stats") {
-            stats = true;
-        } else if (a == "--strict") {
-            strict = true;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return fail("unknown option " + a + " (see --help)");
-        } else {
-            inputs.push_back(a);
-        }
-    }
+    };
+    std::vector<cli_option> options = {
+        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
+        {"name", 0, true, [&](const std::string &v) { return name = v, true; }},
+        {"size", 0, true,
+         [&](const std::string &v) {
+             return (num(v, size) && size >= 16 && size <= 30000) || refuse("--size must be a number from 16 to 30000");
+         }},
+        {"tolerance", 0, true,
+         [&](const std::string &v) { return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number"); }},
+        {"min-area", 0, true,
+         [&](const std::string &v) {
+             return (num(v, min_area) && min_area >= 0) || refuse("--min-area must be a number of 0 or more");
+         }},
+        {"snap", 0, true,
+         [&](const std::string &v) { return (num(v, snap) && snap >= 0) || refuse("--snap must be a number of 0 or more"); }},
+        {"first", 0, true,
+         [&](const std::string &v) {
+             return (inum(v, first) && first >= 1 && first <= 99) || refuse("--first must be an index from 1 to 99");
+         }},
+        {"last", 0, true,
+         [&](const std::string &v) {
+             return (inum(v, last) && last >= 1 && last <= 99) || refuse("--last must be an index from 1 to 99");
+         }},
+        {"silhouette", 0, true,
+         [&](const std::string &v) {
+             return (inum(v, silhouette) && silhouette >= 1 && silhouette <= 99) ||
+                    refuse("--silhouette must be an index from 1 to 99");
+         }},
+        {"fixed", 0, true, entry_option(false)},
+        {"reserve", 0, true, entry_option(true)},
+        {"plan", 0, true,
+         [&](const std::string &v) {
+             plan_file = v;
+             std::ifstream f(plan_file);
+             if (!f)
+                 return refuse(plan_file + ": cannot open: " + std::strerror(errno));
+             std::string line;
+             int ln = 0;
+             while (std::getline(f, line)) {
+                 ln++;
+                 line = line.substr(0, line.find('#'));
+                 std::istringstream ls(line);
+                 std::string idx, hex, kind;
+                 if (!(ls >> idx))
+                     continue;
+                 ls >> hex >> kind;
+                 if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
+                     return refuse(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
+             }
+             return true;
+         }},
+        {"only-plan", 0, false, [&](const std::string &) { return only_plan = true; }},
+        {"palette-from", 0, true,
+         [&](const std::string &v) {
+             std::string err;
+             palette_from = v;
+             if (!read_cgm_table(palette_from, plan, err))
+                 return refuse(err);
+             return only_plan = true;
+         }},
+        {"recolor", 0, true,
+         [&](const std::string &v) {
+             uint32_t from, to;
+             if (v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) || !parse_hex(v.substr(7), to))
+                 return refuse("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
+             recolor[from] = to;
+             return true;
+         }},
+        {"matte", 0, true, [&](const std::string &v) { return parse_hex(v, matte) || refuse("--matte needs RRGGBB"); }},
+        {"stats", 0, false, [&](const std::string &) { return stats = true; }},
+        {"strict", 0, false, [&](const std::string &) { return strict = true; }},
+    };
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, inputs); status >= 0)
+        return status;
     if (inputs.empty())
         return fail("no input (see --help)");
     if (first > last)

@@ -1,4 +1,5 @@
 // svg2draw: turns SVG art into a line drawing (stroke text file) that builds up outline first, details last.
+#include "cli.h"
 #include "geom.h"
 #include "svg.h"
 
@@ -22,7 +23,7 @@ static const char TOOL[] = "svg2draw";
 static bool first_pass = true, warned = false, strict = false;
 
 static const char *usage =
-    "usage: svg2draw [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.txt\n"
+    "Usage: svg2draw [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.txt\n"
     "\n"
     "Turns SVG art into a line drawing for the demo's drawing scenes: the\n"
     "boundaries between the visible colour areas of filled art (and the centre\n"
@@ -33,7 +34,7 @@ static const char *usage =
     "and written in the stroke text format (eighth pixels; the reader shifts\n"
     "y up by 26 pixels, which the output compensates).\n"
     "\n"
-    "  -o FILE           output file (default: standard output)\n"
+    "  -o, --output FILE output file (default: standard output)\n"
     "  --box X0,Y0,X1,Y1 screen box in pixels to fit the art into (default 0,0,320,200)\n"
     "  --segments N      resample the strokes to exactly N segments in all (default: keep\n"
     "                    the simplified points); the pen then moves at an even speed\n"
@@ -43,7 +44,8 @@ static const char *usage =
     "  --no-silhouette   do not draw the outline of the whole art first\n"
     "  --stats           print the numbers of strokes and segments\n"
     "  --strict          treat warnings about content left out as errors (exit 1)\n"
-    "  --help            this text\n"
+    "  -h, --help        show this help and exit\n"
+    "  --version         show the version and exit\n"
     "\n"
     "The SVG is read as svg2cgm reads it (gradients as their average colour;\n"
     "text, images, filters, masks, clip paths, patterns and markers left out with\n"
@@ -135,58 +137,44 @@ int main(int argc, char **argv)
     double bx0 = 0, by0 = 0, bx1 = 320, by1 = 200, tol = 0.3, gap = 1.2, min_len = 2;
     long segments = 0;
     bool silhouette = true, stats = false;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i], v;
-        auto val = [&]() {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        auto num = [&](double &d) {
-            if (!val())
-                return false;
-            char *end;
-            d = std::strtod(v.c_str(), &end);
-            return !*end && std::isfinite(d);
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (a == "-o") {
-            if (!val())
-                return fail("-o needs a file name");
-            outpath = v;
-        } else if (a == "--box") {
-            if (!val() || std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &bx0, &by0, &bx1, &by1) != 4 || bx1 <= bx0 ||
-                by1 <= by0)
-                return fail("--box needs X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
-        } else if (a == "--segments") {
-            double d;
-            if (!num(d) || d < 1 || d > 1e6 || d != std::floor(d))
-                return fail("--segments must be a whole number from 1 to 1000000");
-            segments = static_cast<long>(d);
-        } else if (a == "--tolerance") {
-            if (!num(tol) || tol <= 0)
-                return fail("--tolerance must be a positive number");
-        } else if (a == "--gap") {
-            if (!num(gap) || gap < 0)
-                return fail("--gap must be a number of 0 or more");
-        } else if (a == "--min-length") {
-            if (!num(min_len) || min_len < 0)
-                return fail("--min-length must be a number of 0 or more");
-        } else if (a == "--no-silhouette") {
-            silhouette = false;
-        } else if (a == "--stats") {
-            stats = true;
-        } else if (a == "--strict") {
-            strict = true;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return fail("unknown option " + a + " (see --help)");
-        } else {
-            inputs.push_back(a);
-        }
-    }
+    auto num = [](const std::string &v, double &d) {
+        char *end;
+        d = std::strtod(v.c_str(), &end);
+        return !v.empty() && !*end && std::isfinite(d);
+    };
+    auto refuse = [](const std::string &msg) {
+        fail(msg);
+        return false;
+    };
+    std::vector<cli_option> options = {
+        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
+        {"box", 0, true,
+         [&](const std::string &v) {
+             return (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &bx0, &by0, &bx1, &by1) == 4 && bx1 > bx0 && by1 > by0) ||
+                    refuse("--box needs X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
+         }},
+        {"segments", 0, true,
+         [&](const std::string &v) {
+             double d;
+             if (!num(v, d) || d < 1 || d > 1e6 || d != std::floor(d))
+                 return refuse("--segments must be a whole number from 1 to 1000000");
+             segments = static_cast<long>(d);
+             return true;
+         }},
+        {"tolerance", 0, true,
+         [&](const std::string &v) { return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number"); }},
+        {"gap", 0, true,
+         [&](const std::string &v) { return (num(v, gap) && gap >= 0) || refuse("--gap must be a number of 0 or more"); }},
+        {"min-length", 0, true,
+         [&](const std::string &v) {
+             return (num(v, min_len) && min_len >= 0) || refuse("--min-length must be a number of 0 or more");
+         }},
+        {"no-silhouette", 0, false, [&](const std::string &) { return !(silhouette = false); }},
+        {"stats", 0, false, [&](const std::string &) { return stats = true; }},
+        {"strict", 0, false, [&](const std::string &) { return strict = true; }},
+    };
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, inputs); status >= 0)
+        return status;
     if (inputs.empty())
         return fail("no input (see --help)");
 

@@ -21,7 +21,7 @@ void progress_bar(double done, double total, double seconds, const char *extra)
     std::fflush(stderr);
 }
 
-std::string write_png(const std::string &path, const uint8_t *rgb, int width, int height)
+std::string write_png(const std::string &path, const uint8_t *rgb, int width, int height, bool srgb)
 {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f)
@@ -41,6 +41,8 @@ std::string write_png(const std::string &path, const uint8_t *rgb, int width, in
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (srgb)
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(png, info);
     for (int y = 0; y < height; y++)
         png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);

@@ -9,9 +9,10 @@
 // time in seconds; `extra` is appended when given.
 void progress_bar(double done, double total, double seconds, const char *extra = nullptr);
 
-// Writes 8-bit RGB rows (3 bytes a pixel, width * 3 bytes a row) as a PNG.
-// Returns "" or the reason it failed. The same pixels give the same bytes.
-std::string write_png(const std::string &path, const uint8_t *rgb, int width, int height);
+// Writes 8-bit RGB rows (3 bytes a pixel, width * 3 bytes a row) as a PNG,
+// tagged as sRGB (perceptual) when `srgb`. Returns "" or the reason it
+// failed. The same pixels give the same bytes.
+std::string write_png(const std::string &path, const uint8_t *rgb, int width, int height, bool srgb = false);
 
 // Writes 16-bit mono samples as a WAV file at `rate`; "" or the reason.
 std::string write_wav(const std::string &path, const int16_t *samples, int64_t count, int rate);

@@ -1,6 +1,6 @@
 // ttf2font: rasterises a TrueType font with FreeType into the demo's three-frame raw bitmap font.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "cli.h"
+#include "ft_font.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <vector>
 
 static const char *usage =
-    "usage: ttf2font [options] FONT.ttf -o OUTPUT.raw\n"
+    "Usage: ttf2font [options] FONT.ttf -o OUTPUT.raw\n"
     "\n"
     "Rasterises the 38 characters \"abcdefghijklmnopqrstuvwxyz1234567890!'\" of a\n"
     "TrueType or OpenType font into the demo's raw font: three animation frames\n"
@@ -24,7 +24,7 @@ static const char *usage =
     "shadow (value 64). The frames move each glyph up and down by --bob pixels,\n"
     "so that a text, whose neighbouring characters show different frames, waves.\n"
     "\n"
-    "  -o FILE        output file (122880 bytes)\n"
+    "  -o, --output FILE  output file (122880 bytes)\n"
     "  --size PX      pixel size of the font (default: the largest that fits)\n"
     "  --width PX     widest body allowed; wider glyphs are narrowed (default 22)\n"
     "  --stretch F    widen every glyph by the factor F to fill the 22-pixel pen\n"
@@ -33,7 +33,8 @@ static const char *usage =
     "  --shadow DX,DY drop shadow offset, 0,0 for none (default 2,2)\n"
     "  --bob PX       vertical motion across the frames (default 1)\n"
     "  --threshold T  coverage (0..255) from which a pixel belongs to the body (default 110)\n"
-    "  --help         this text\n";
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n";
 
 static const char charset[] = "abcdefghijklmnopqrstuvwxyz1234567890!'";
 static const int cell = 32, drawn_w = 28, frame_bytes = 320 * 128;
@@ -72,61 +73,46 @@ int main(int argc, char **argv)
     std::string font, outpath;
     double stretch = 1.3;
     int size = 0, maxw = 22, outline = 1, sdx = 2, sdy = 2, bob = 1, threshold = 110;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i], v;
-        auto val = [&]() {
-            if (i + 1 >= argc)
-                return false;
-            v = argv[++i];
-            return true;
-        };
-        auto inum = [&](int &n, int lo, int hi) {
-            if (!val())
-                return false;
+    auto refuse = [](const std::string &msg) {
+        fail(msg);
+        return false;
+    };
+    auto inum = [&](int &n, int lo, int hi, const char *msg) {
+        return [&n, lo, hi, msg, refuse](const std::string &v) {
             char *end;
             long x = std::strtol(v.c_str(), &end, 10);
-            if (*end || x < lo || x > hi)
-                return false;
+            if (v.empty() || *end || x < lo || x > hi)
+                return refuse(msg);
             n = static_cast<int>(x);
             return true;
         };
-        if (a == "--help" || a == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (a == "-o") {
-            if (!val())
-                return fail("-o needs a file name");
-            outpath = v;
-        } else if (a == "--size") {
-            if (!inum(size, 4, 64))
-                return fail("--size must be from 4 to 64");
-        } else if (a == "--width") {
-            if (!inum(maxw, 4, drawn_w))
-                return fail("--width must be from 4 to 28");
-        } else if (a == "--stretch") {
-            char *end;
-            if (!val() || (stretch = std::strtod(v.c_str(), &end), *end) || !(stretch >= 0.5 && stretch <= 2))
-                return fail("--stretch must be from 0.5 to 2");
-        } else if (a == "--outline") {
-            if (!inum(outline, 0, 3))
-                return fail("--outline must be from 0 to 3");
-        } else if (a == "--bob") {
-            if (!inum(bob, 0, 3))
-                return fail("--bob must be from 0 to 3");
-        } else if (a == "--threshold") {
-            if (!inum(threshold, 1, 255))
-                return fail("--threshold must be from 1 to 255");
-        } else if (a == "--shadow") {
-            if (!val() || std::sscanf(v.c_str(), "%d,%d", &sdx, &sdy) != 2 || std::abs(sdx) > 4 || std::abs(sdy) > 4)
-                return fail("--shadow needs DX,DY from -4 to 4");
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unknown option " + a + " (see --help)");
-        } else if (font.empty()) {
-            font = a;
-        } else {
-            return fail("more than one font given");
-        }
-    }
+    };
+    std::vector<cli_option> options = {
+        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
+        {"size", 0, true, inum(size, 4, 64, "--size must be from 4 to 64")},
+        {"width", 0, true, inum(maxw, 4, drawn_w, "--width must be from 4 to 28")},
+        {"stretch", 0, true,
+         [&](const std::string &v) {
+             char *end;
+             stretch = std::strtod(v.c_str(), &end);
+             return (!*end && stretch >= 0.5 && stretch <= 2) || refuse("--stretch must be from 0.5 to 2");
+         }},
+        {"outline", 0, true, inum(outline, 0, 3, "--outline must be from 0 to 3")},
+        {"bob", 0, true, inum(bob, 0, 3, "--bob must be from 0 to 3")},
+        {"threshold", 0, true, inum(threshold, 1, 255, "--threshold must be from 1 to 255")},
+        {"shadow", 0, true,
+         [&](const std::string &v) {
+             return (std::sscanf(v.c_str(), "%d,%d", &sdx, &sdy) == 2 && std::abs(sdx) <= 4 && std::abs(sdy) <= 4) ||
+                    refuse("--shadow needs DX,DY from -4 to 4");
+         }},
+    };
+    std::vector<std::string> fonts;
+    if (int status = cli_parse("ttf2font", usage, argc, argv, options, fonts); status >= 0)
+        return status;
+    if (fonts.size() > 1)
+        return fail("more than one font given");
+    if (!fonts.empty())
+        font = fonts[0];
     if (font.empty() || outpath.empty())
         return fail("need a font and -o OUTPUT (see --help)");
 
@@ -135,22 +121,9 @@ int main(int argc, char **argv)
         std::fclose(f);
     else
         return fail(font + ": cannot open: " + std::strerror(errno));
-    // The library and the face are given back on every way out.
-    struct freetype {
-        FT_Library lib = nullptr;
-        FT_Face face = nullptr;
-        ~freetype()
-        {
-            if (face)
-                FT_Done_Face(face);
-            if (lib)
-                FT_Done_FreeType(lib);
-        }
-    } ft;
-    if (FT_Init_FreeType(&ft.lib))
-        return fail("FreeType did not start");
-    if (FT_New_Face(ft.lib, font.c_str(), 0, &ft.face))
-        return fail(font + ": not a font FreeType can read");
+    ft_font ft;
+    if (std::string err = ft.open(font); !err.empty())
+        return fail(err);
     FT_Face face = ft.face;
 
     // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.

@@ -2,8 +2,11 @@
 // sound card, into PNG frames, a WAV of the soundtrack, a video with sound
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
 #include "demo/capture.h"
-#include "demo/video.h"
+#include "demo/music_start.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
+#include "cli.h"
+#include "music/pt.h"
 #include "sheet.h"
 #include "toolkit.h"
 #include "video.h"
@@ -20,7 +23,7 @@
 #include <vector>
 
 static const char usage_text[] =
-    "usage: zoot-capture [OPTIONS] OUTPUT...\n"
+    "Usage: zoot-capture [OPTIONS] OUTPUT...\n"
     "\n"
     "Renders the demo offline, with no window and no sound card, from the folder\n"
     "that holds data/: a virtual clock at a fixed frame rate drives the demo's own\n"
@@ -28,8 +31,13 @@ static const char usage_text[] =
     "sound up to each frame's time, so that every frame shows the music position\n"
     "heard at its time (a sound device keeps the music 46-93 ms ahead, so the live\n"
     "demo shows each row that much early). The run ends where the demo ends itself\n"
-    "(music position 2500) or after --duration. The same options always give the\n"
-    "same bytes.\n"
+    "(music position 2500: the first frame at or after the moment its sound reaches\n"
+    "song position 25, at any frame rate) or after --duration. The same options\n"
+    "always give the same bytes.\n"
+    "\n"
+    "A module of fewer than 26 song positions never reaches position 25, so the\n"
+    "demo would never end: without --duration the capture stops at once with that\n"
+    "reason and exit status 1; with --duration it says so and captures that long.\n"
     "\n"
     "Outputs (any number, at least one):\n"
     "  --frames DIR        every frame as DIR/frame-000000.png, frame-000001.png, ...\n"
@@ -52,7 +60,8 @@ static const char usage_text[] =
     "  --font FILE         TrueType font of the contact sheet's labels\n"
     "                      (default: DejaVu Sans)\n"
     "  -q, --quiet         no progress bar on stderr\n"
-    "  -h, --help          this text\n"
+    "  -h, --help          show this help and exit\n"
+    "  --version           show the version and exit\n"
     "\n"
     "Frames are 320x240 RGB as the 16-bit window shows on a 24-bit screen: each\n"
     "RGB565 pixel with its low bits zero (white is 248,252,248). Frame i is drawn\n"
@@ -126,68 +135,70 @@ int main(int argc, char **argv)
     bool quiet = false;
     std::string frames_dir, wav, video, sheet, font = ZOOT_LABEL_FONT;
     std::vector<shot> shots;
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                bad_usage(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "-h" || a == "--help") {
-            std::fputs(usage_text, stdout);
-            return 0;
-        } else if (a == "-q" || a == "--quiet") {
-            quiet = true;
-        } else if (a == "--fps") {
-            std::string v = value();
-            if (!parse_int(v.c_str(), 1, 1000, &fps))
-                bad_usage("--fps: not a whole number of frames per second from 1 to 1000: " + v);
-        } else if (a == "--duration") {
-            std::string v = value();
-            if (!parse_number(v.c_str(), 0, MAX_SECONDS, &duration))
-                bad_usage("--duration: not a number of seconds from 0 to 3600: " + v);
-        } else if (a == "--scale") {
-            std::string v = value();
-            if (!parse_int(v.c_str(), 1, 8, &scale))
-                bad_usage("--scale: not a whole number from 1 to 8: " + v);
-        } else if (a == "--frames") {
-            frames_dir = value();
-        } else if (a == "--wav") {
-            wav = value();
-        } else if (a == "--video") {
-            video = value();
-            if (!ends_with(video, ".mp4") && !ends_with(video, ".mkv") && !ends_with(video, ".mov"))
-                bad_usage("--video: the file name must end in .mp4, .mkv or .mov: " + video);
-        } else if (a == "--sheet") {
-            sheet = value();
-        } else if (a == "--font") {
-            font = value();
-        } else if (a == "--frame") {
-            std::string v = value();
-            size_t colon = v.find(':');
-            shot s;
-            if (colon == std::string::npos || colon + 1 == v.size())
-                bad_usage("--frame: expected WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png: " + v);
-            s.when = v.substr(0, colon);
-            s.file = v.substr(colon + 1);
-            int p = 0;
-            double t = 0;
-            if (s.when[0] == '@') {
-                if (!parse_int(s.when.c_str() + 1, 0, 100000, &p))
-                    bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
-                s.by_pos = true;
-                s.pos = p;
-            } else if (parse_number(s.when.c_str(), 0, MAX_SECONDS, &t)) {
-                s.when = s.when + " s";
-                s.seconds = t;
-            } else {
-                bad_usage("--frame: not a time in seconds from 0 to 3600 nor @POSITION: " + s.when);
-            }
-            shots.push_back(s);
-        } else {
-            bad_usage("unknown " + std::string(a[0] == '-' ? "option " : "argument ") + a);
-        }
-    }
+    auto text = [](std::string *to) {
+        return [=](const std::string &v) { return *to = v, true; };
+    };
+    std::vector<cli_option> options = {
+        {"quiet", 'q', false, [&](const std::string &) { return quiet = true; }},
+        {"fps", 0, true,
+         [&](const std::string &v) {
+             if (!parse_int(v.c_str(), 1, 1000, &fps))
+                 bad_usage("--fps: not a whole number of frames per second from 1 to 1000: " + v);
+             return true;
+         }},
+        {"duration", 0, true,
+         [&](const std::string &v) {
+             if (!parse_number(v.c_str(), 0, MAX_SECONDS, &duration))
+                 bad_usage("--duration: not a number of seconds from 0 to 3600: " + v);
+             return true;
+         }},
+        {"scale", 0, true,
+         [&](const std::string &v) {
+             if (!parse_int(v.c_str(), 1, 8, &scale))
+                 bad_usage("--scale: not a whole number from 1 to 8: " + v);
+             return true;
+         }},
+        {"frames", 0, true, text(&frames_dir)},
+        {"wav", 0, true, text(&wav)},
+        {"video", 0, true,
+         [&](const std::string &v) {
+             video = v;
+             if (!ends_with(video, ".mp4") && !ends_with(video, ".mkv") && !ends_with(video, ".mov"))
+                 bad_usage("--video: the file name must end in .mp4, .mkv or .mov: " + video);
+             return true;
+         }},
+        {"sheet", 0, true, text(&sheet)},
+        {"font", 0, true, text(&font)},
+        {"frame", 0, true,
+         [&](const std::string &v) {
+             size_t colon = v.find(':');
+             shot s;
+             if (colon == std::string::npos || colon + 1 == v.size())
+                 bad_usage("--frame: expected WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png: " + v);
+             s.when = v.substr(0, colon);
+             s.file = v.substr(colon + 1);
+             int p = 0;
+             double t = 0;
+             if (s.when[0] == '@') {
+                 if (!parse_int(s.when.c_str() + 1, 0, 100000, &p))
+                     bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
+                 s.by_pos = true;
+                 s.pos = p;
+             } else if (parse_number(s.when.c_str(), 0, MAX_SECONDS, &t)) {
+                 s.when = s.when + " s";
+                 s.seconds = t;
+             } else {
+                 bad_usage("--frame: not a time in seconds from 0 to 3600 nor @POSITION: " + s.when);
+             }
+             shots.push_back(s);
+             return true;
+         }},
+    };
+    std::vector<std::string> stray;
+    if (int status = cli_parse("zoot-capture", usage_text, argc, argv, options, stray); status >= 0)
+        return status;
+    if (!stray.empty())
+        bad_usage("unknown argument " + stray[0]);
     if (frames_dir.empty() && wav.empty() && video.empty() && sheet.empty() && shots.empty())
         bad_usage("nothing to write: give --frames, --wav, --video, --sheet or --frame");
 
@@ -221,6 +232,12 @@ int main(int argc, char **argv)
     std::string why;
     if (!capture_open(fps, why))
         fail(why);
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty()) {
+        if (duration < 0)
+            fail(std::string(MUSIC_FILE) + ": " + unreached + " (give --duration to capture it anyway)");
+        std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
+    }
 
     const int W = SCREEN_W * scale, H = SCREEN_H * scale;
     std::vector<uint8_t> rgb(static_cast<size_t>(SCREEN_W) * SCREEN_H * 3), big;

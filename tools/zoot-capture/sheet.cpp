@@ -1,10 +1,8 @@
 // Contact sheet: the ten scenes' tiles with labels drawn by FreeType.
 #include "sheet.h"
 
+#include "ft_font.h"
 #include "toolkit.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -13,27 +11,14 @@
 static constexpr int TILE_W = 320, TILE_H = 200, LABEL_H = 24, COLUMNS = 5;
 static constexpr uint8_t BACK[3] = {24, 24, 32}, INK[3] = {235, 235, 235}, EMPTY[3] = {56, 56, 64};
 
-struct face {
-    FT_Library lib = nullptr;
-    FT_Face f = nullptr;
-    ~face()
-    {
-        if (f)
-            FT_Done_Face(f);
-        if (lib)
-            FT_Done_FreeType(lib);
-    }
-    std::string open(const std::string &path)
-    {
-        if (FT_Init_FreeType(&lib))
-            return "cannot start FreeType";
-        if (FT_New_Face(lib, path.c_str(), 0, &f))
-            return path + ": cannot load the font";
-        if (FT_Set_Pixel_Sizes(f, 0, 14))
-            return path + ": cannot size the font";
-        return "";
-    }
-};
+// The label font, sized.
+static std::string open_label_font(ft_font &fc, const std::string &path)
+{
+    std::string err = fc.open(path);
+    if (err.empty() && FT_Set_Pixel_Sizes(fc.face, 0, 14))
+        err = path + ": cannot size the font";
+    return err;
+}
 
 void sheet_offer(sheet_tile &t, const uint8_t *rgb, int32_t pos, int32_t ms)
 {
@@ -65,8 +50,8 @@ void sheet_offer(sheet_tile &t, const uint8_t *rgb, int32_t pos, int32_t ms)
 
 std::string check_font(const std::string &font)
 {
-    face fc;
-    return fc.open(font);
+    ft_font fc;
+    return open_label_font(fc, font);
 }
 
 // Draws ASCII text with its baseline at (x, y), blending INK over the pixels.
@@ -92,8 +77,8 @@ static void draw_text(FT_Face f, uint8_t *img, int w, int h, int x, int y, const
 
 std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_SCENES], const std::string &font)
 {
-    face fc;
-    std::string err = fc.open(font);
+    ft_font fc;
+    std::string err = open_label_font(fc, font);
     if (!err.empty())
         return err;
     const int cell_h = TILE_H + LABEL_H;
@@ -118,7 +103,7 @@ std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_
                           static_cast<int>(t.pos), static_cast<int>(t.ms / 1000), static_cast<int>(t.ms % 1000 / 10));
         else
             std::snprintf(label, sizeof label, "%d %s   not reached", s + 1, capture_scenes[s].name);
-        draw_text(fc.f, img.data(), w, h, x0 + 6, y0 + TILE_H + 17, label);
+        draw_text(fc.face, img.data(), w, h, x0 + 6, y0 + TILE_H + 17, label);
     }
     err = write_png(path, img.data(), w, h);
     return err.empty() ? "" : path + ": " + err;

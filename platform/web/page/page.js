@@ -108,7 +108,7 @@
     sound.next = start + BUFFER / RATE;
   }
 
-  // What the engine calls (see web/main.cpp).
+  // What the engine calls (see platform/web/main.cpp).
   const page = {
     // The sample being heard, counted from the first one mixed; -1 before.
     heard() {

@@ -1,5 +1,5 @@
 // Frame buffers and the palette presentation of the chunky buffer.
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 
 #include "demo/palette.h"
 #include "demo/timeline.h"

@@ -1,7 +1,7 @@
 // The demo's spine: start-up, the frame loop and the presentation.
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "platform/os.h"
 
 #include <SDL/SDL.h>

@@ -14,7 +14,7 @@
 // Module.zootPage.heard(), .pump() and .report().
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "demo/video.h"
+#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "music/pace.h"
 

@@ -1,0 +1,71 @@
+// Option parsing for the tools: one getopt_long table per tool.
+#include "cli.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+
+const char *cli_version() { return ZOOT_VERSION; }
+
+int cli_parse(const char *tool, const char *usage, int argc, char **argv, const std::vector<cli_option> &options,
+              std::vector<std::string> &operands, int bad)
+{
+    // Long options return 256 + their index; letters stand for themselves.
+    enum { HELP = 1, VERSION = 2, BASE = 256 };
+    std::vector<option> longs;
+    std::string shorts = ":h"; // ':' first: a missing value is told apart from an unknown option
+    for (size_t i = 0; i < options.size(); i++) {
+        longs.push_back({options[i].name, options[i].has_value ? required_argument : no_argument, nullptr,
+                         BASE + static_cast<int>(i)});
+        if (options[i].letter) {
+            shorts += options[i].letter;
+            if (options[i].has_value)
+                shorts += ':';
+        }
+    }
+    longs.push_back({"help", no_argument, nullptr, HELP});
+    longs.push_back({"version", no_argument, nullptr, VERSION});
+    longs.push_back({nullptr, 0, nullptr, 0});
+
+    opterr = 0;
+    optind = 0; // 0 rather than 1: getopt starts afresh, also on a second call
+    for (;;) {
+        int prev = optind ? optind : 1;
+        int c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr);
+        if (c == -1)
+            break;
+        // The argument that held the option, for messages ("--fps", "-o").
+        std::string said = prev < argc ? argv[prev] : "";
+        if (c == 'h' || c == HELP) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (c == VERSION) {
+            std::printf("%s (Zoot Ramble) %s\n", tool, cli_version());
+            return 0;
+        }
+        if (c == ':' || c == '?') {
+            std::string name = optopt >= BASE    ? std::string("--") + options[static_cast<size_t>(optopt - BASE)].name
+                               : optopt > 0       ? std::string("-") + static_cast<char>(optopt)
+                                                  : said.substr(0, said.find('='));
+            if (c == ':')
+                std::fprintf(stderr, "%s: %s needs a value (see --help)\n", tool, name.c_str());
+            else
+                std::fprintf(stderr, "%s: unknown option %s (see --help)\n", tool, name.c_str());
+            return bad;
+        }
+        const cli_option *o = nullptr;
+        if (c >= BASE)
+            o = &options[static_cast<size_t>(c - BASE)];
+        else
+            for (auto &x : options)
+                if (x.letter == c)
+                    o = &x;
+        if (!o->take(optarg ? optarg : ""))
+            return bad;
+    }
+    for (int i = optind; i < argc; i++)
+        operands.push_back(argv[i]);
+    return -1;
+}
