@@ -61,7 +61,7 @@ if(ZOOT_TOOLS)
     install(TARGETS ${tool} RUNTIME DESTINATION bin COMPONENT tools)
     if(HELP2MAN)
       add_custom_command(OUTPUT ${ZOOT_PKG_OUT}/${tool}.1.gz
-        COMMAND ${ZOOT_PKG}/tool-manpage $<TARGET_FILE:${tool}> "${what}" ${PROJECT_VERSION}
+        COMMAND ${ZOOT_PKG}/tool-manpage $<TARGET_FILE:${tool}> "${what}"
                 ${ZOOT_PKG_OUT}/${tool}.1.gz
         DEPENDS ${tool} ${ZOOT_PKG}/tool-manpage VERBATIM)
       list(APPEND ZOOT_DOCS ${ZOOT_PKG_OUT}/${tool}.1.gz)

@@ -5,7 +5,7 @@ usage: video_check.py VIDEO ZOOT_CAPTURE SOURCE_DIR
   - H.264 at 1920x1080, 60 frames a second, with AAC sound;
   - as long as the demo: as many frames as zoot-capture draws for the whole
     run (its WAV lasts frames / 60 s), within one frame, and the sound as long
-    within one frame (plus the AAC encoder's one frame of padding);
+    within one frame;
   - the first scene, every fourth frame and its last: the capture's frame
     enlarged 4 times pixel by pixel and centred on black, converted to the
     video's 4:2:0 BT.709 colours by ffmpeg, against the decoded frame. H.264
@@ -57,7 +57,7 @@ def main():
         got = int(v.get('nb_read_packets', 0))
         check('video frames as many as the capture draws', abs(got - frames) <= 1, '%d, capture %d' % (got, frames))
         audio_s = float(a.get('duration', 0))
-        check('sound as long as the demo', abs(audio_s - frames / FPS) <= 1 / FPS + 1024 / 44100,
+        check('sound as long as the demo', abs(audio_s - frames / FPS) <= 1 / FPS,
               '%.3f s, capture %.3f s' % (audio_s, frames / FPS))
 
         # The first scene: its frames end where the first frame drawn at
