@@ -16,8 +16,17 @@ set(ZOOT_PKG ${CMAKE_CURRENT_LIST_DIR})
 set(ZOOT_PKG_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${ZOOT_PKG_OUT})
 
+# Installed programs lose their symbols and the compiler's notes, as Debian's
+# dh_strip does (CPack's own stripping keeps the .comment section).
+function(zoot_install_program target dir component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${dir} COMPONENT ${component})
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-unneeded --remove-section=.comment
+    --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dir}/$<TARGET_FILE_NAME:${target}>\"
+    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT ${component})
+endfunction()
+
 # The demo component.
-install(TARGETS zoot RUNTIME DESTINATION lib/games/zoot-ramble COMPONENT demo)
+zoot_install_program(zoot lib/games/zoot-ramble demo)
 install(PROGRAMS ${ZOOT_PKG}/zoot-ramble.sh DESTINATION games RENAME zoot-ramble COMPONENT demo)
 file(GLOB ZOOT_DATA_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/data/*.cgm ${CMAKE_SOURCE_DIR}/data/*.txt
@@ -58,7 +67,7 @@ if(ZOOT_TOOLS)
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 tool)
     list(GET entry 1 what)
-    install(TARGETS ${tool} RUNTIME DESTINATION bin COMPONENT tools)
+    zoot_install_program(${tool} bin tools)
     if(HELP2MAN)
       add_custom_command(OUTPUT ${ZOOT_PKG_OUT}/${tool}.1.gz
         COMMAND ${ZOOT_PKG}/tool-manpage $<TARGET_FILE:${tool}> "${what}"
@@ -80,7 +89,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zoot Ramble developers")
 set(CPACK_PACKAGE_CONTACT "Zoot Ramble developers <maintainers@users.noreply.c-seed-f7fba9e4.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_COMPONENTS_ALL demo)
