@@ -36,7 +36,7 @@ for deb in "$demo_deb" "$tools_deb"; do
 done
 ok "build/dist/ holds the four files of version $version and their checksums"
 
-lintian --fail-on error,warning --info --display-level '>=info' "$demo_deb" "$tools_deb" 2>&1 |
+lintian --fail-on error,warning --display-info "$demo_deb" "$tools_deb" 2>&1 |
   grep -v '^running with root privileges' | tee "$WORK/lintian" || fail "lintian found errors or warnings"
 ok "lintian: no error, no warning"
 
