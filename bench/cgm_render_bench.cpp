@@ -1,5 +1,6 @@
 // cgm_render against cairo filling the same triangles, antialiasing off, into
-// an 8-bit (A8) surface of 320x200, measured side by side in one run.
+// an 8-bit (A8) surface of 320x200, measured side by side in one run; and the
+// same picture's outlines.
 #include "vector/cgm.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,35 @@ void BM_cgm_render(benchmark::State &state)
     state.counters["triangles"] = triangle_count();
 }
 BENCHMARK(BM_cgm_render);
+
+// The same polygons drawn as outlines only (600 segments), the given number
+// of pixels wide: the line stepping that outlines and line drawings share.
+void BM_cgm_outlines(benchmark::State &state)
+{
+    static uint8_t buf[320 * 200];
+    static cgm_pic *pic = [] {
+        cgm_pic *p = cgm_load(PICTURE);
+        if (!p) {
+            std::fprintf(stderr, "%s: %s\n", PICTURE, cgm_errorstr);
+            std::exit(1);
+        }
+        return p;
+    }();
+    int segments = 0;
+    for (cgm_prim *q = pic->prims; q; q = q->next) {
+        q->flags = CGM_OUTLINE;
+        q->width = static_cast<int32_t>(state.range(0));
+        segments += q->npoints - 1;
+    }
+    place();
+    for (auto _ : state) {
+        cgm_render(pic, buf, xform_default);
+        benchmark::DoNotOptimize(buf);
+        benchmark::ClobberMemory();
+    }
+    state.counters["segments"] = segments;
+}
+BENCHMARK(BM_cgm_outlines)->Arg(1)->Arg(3);
 
 struct CairoA8 {
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 320, 200);

@@ -12,13 +12,17 @@ constexpr int32_t QPIX_ONE = 1 << QPIX_SHIFT;
 // (65536 is half of a picture's larger side).
 constexpr int32_t FIX16_SHIFT = 16;
 constexpr int32_t FIX16_ONE = 1 << FIX16_SHIFT;
+constexpr int32_t FIX16_HALF = FIX16_ONE / 2;
 
 // 18.14: line and edge stepping; 2.14: rotation matrices. Same shift.
 constexpr int32_t FIX14_SHIFT = 14;
 constexpr int32_t FIX14_ONE = 1 << FIX14_SHIFT;
+constexpr int32_t FIX14_HALF = FIX14_ONE / 2;
 
 // 32.32: mixer sample positions and steps (integer part and fraction kept in
-// two 32-bit words).
+// two 32-bit words; joined into one 64-bit number by shifting the integer
+// part up by FIX32_SHIFT).
+constexpr int FIX32_SHIFT = 32;
 constexpr double FIX32_FRAC_ONE = 4294967296.0;
 
 // a * b keeping the low 32 bits, as two's complement hardware does. Signed

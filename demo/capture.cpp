@@ -1,15 +1,15 @@
 // Offline capture: the demo's frame loop on a virtual clock, its audio
-// rendered by hand up to each frame's time, presented into an offscreen surface.
+// rendered by hand up to each frame's time, presented into a frame surface in
+// memory.
 #include "demo/capture.h"
 
+#include "common/port.h"
+#include "demo/frame.h"
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "platform/sdl/video.h"
 #include "music/mzx.h"
 
-#include <SDL/SDL.h>
 #include <algorithm>
-#include <cstring>
 
 int capture_fps = 60;
 int64_t capture_frames;
@@ -33,11 +33,7 @@ static void capture_tick()
     capture_ticks++;
 }
 
-// Showcase positions (rows 0-63 only: position p x 100 + 64 never comes):
-// the opening's second text over a smaller picture, the title, the drawing
-// half done with its caption on, the scroller's whole text at its first row,
-// a greeting with "greetz" on, the dancer's "d15c0!" break, the fish rings
-// before the mosaic, the credits' second picture, the closing picture grown.
+// The scenes' names, in the timeline's order.
 const capture_scene capture_scenes[CAPTURE_SCENES] = {
     {"opening"}, {"title rings"}, {"drawing"},    {"scroller"}, {"fish stars"},
     {"greetings"}, {"dancer"},    {"fish rings"}, {"credits"},  {"closing"},
@@ -52,16 +48,10 @@ int capture_open(int fps, std::string &why)
     capture_fps = fps;
     capture_frames = 0;
     capture_audio.clear();
-    // An RGB565 software surface, as the 16-bit window is on the usual
-    // displays; creating it needs no video driver.
-    if (!scr) {
-        scr = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
-        if (!scr) {
-            why = std::string("cannot make the frame surface: ") + SDL_GetError();
-            return 0;
-        }
+    if (!port_offscreen()) {
+        why = std::string("cannot make the frame surface: ") + port_error();
+        return 0;
     }
-    std::memset(scr->pixels, 0, static_cast<size_t>(scr->pitch) * SCREEN_H);
     timeline_init();
     if (timeline_errorstr) {
         why = timeline_errorstr;
@@ -132,7 +122,7 @@ int capture_draw(int32_t ms)
 {
     quit_flag = 0;
     frame_step(ms);
-    vscr_present(scr, vscr_show);
+    port_present(vscr_show);
     return quit_flag != 0;
 }
 
@@ -151,14 +141,5 @@ int capture_skip_to(int32_t pos)
 
 void capture_rgb(uint8_t *rgb)
 {
-    const SDL_PixelFormat *f = scr->format;
-    for (int y = 0; y < SCREEN_H; y++) {
-        const auto *row = reinterpret_cast<const uint16_t *>(static_cast<const uint8_t *>(scr->pixels) + y * scr->pitch);
-        for (int x = 0; x < SCREEN_W; x++) {
-            uint32_t v = row[x];
-            *rgb++ = static_cast<uint8_t>(((v & f->Rmask) >> f->Rshift) << f->Rloss);
-            *rgb++ = static_cast<uint8_t>(((v & f->Gmask) >> f->Gshift) << f->Gloss);
-            *rgb++ = static_cast<uint8_t>(((v & f->Bmask) >> f->Bshift) << f->Bloss);
-        }
-    }
+    port_readscreen(rgb);
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-constexpr int CAPTURE_BUFFER = 2048; // the most samples rendered in one call, as the SDL device asks for them
+constexpr int CAPTURE_BUFFER = 2048; // the most samples rendered in one call, as the audio device asks for them
 
 // The timeline's ten scenes in playing order (their windows start at
 // scene_first), each with a name, for contact sheets and measurements.
@@ -32,14 +32,14 @@ extern std::vector<int16_t> capture_audio; // every sample rendered so far, from
 extern int64_t capture_end_sample;
 extern int32_t capture_end_pos;
 
-// Sets up a capture at `fps` frames per second: the surface (as scr), the
+// Sets up a capture at `fps` frames per second: the frame surface in memory (port_offscreen), the
 // timeline's assets and the demo's module, with the palette and the music at
 // their start. Returns 1, or 0 with the reason in `why`. May be called again
 // to start over (the earlier assets are not freed).
 int capture_open(int fps, std::string &why);
 
 // Milliseconds on the demo clock of frame `frame`: frame * 1000 / fps,
-// rounded down, as SDL_GetTicks would read it.
+// rounded down, as the port's clock would read it.
 int32_t capture_ms(int64_t frame);
 
 // Samples played by the time `ms` on the demo clock: ms * 44100 / 1000.

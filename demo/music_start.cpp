@@ -7,9 +7,9 @@
 
 #include "music/mzx.h"
 #include "music/pt.h"
+#include "common/port.h"
 #include "platform/os.h"
 
-#include <SDL/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +20,7 @@ const char MUSIC_FILE[] = "data/bigtune.mod";
 // 128 KiB come to about 5 MiB), yet small enough to refuse a wrong file early.
 static constexpr size_t MUSIC_MAX = 16u << 20;
 // How long the position may stand still before the first row counts as lost.
-static constexpr Uint32 START_TIMEOUT_MS = 8000;
+static constexpr uint32_t START_TIMEOUT_MS = 8000;
 
 // Holds the module for the whole run: the patterns are decoded in place and
 // the mixer plays the samples straight from it. Freed only when the loader
@@ -93,7 +93,7 @@ int music_open_offline(const char *path, std::string &why)
 
 // The wait for the first row: the position seen last and since when.
 static int32_t wait_last;
-static Uint32 wait_since;
+static uint32_t wait_since;
 
 void music_launch(music_output output)
 {
@@ -111,12 +111,12 @@ void music_launch(music_output output)
     std::puts("done.");
     if (silent && !pulled) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", SDL_GetError());
+        std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", port_error());
     }
     mzx_carry = 0; // a start over begins with a whole tick, as the first start does
     mzx_start(MUSIC_TICKRATE);
     wait_last = mzx_position();
-    wait_since = SDL_GetTicks();
+    wait_since = port_ticks();
 }
 
 bool music_started()
@@ -126,7 +126,7 @@ bool music_started()
     int32_t pos = mzx_position();
     if (static_cast<uint32_t>(pos) <= 100)
         return true;
-    Uint32 now = SDL_GetTicks();
+    uint32_t now = port_ticks();
     if (pos != wait_last) {
         wait_last = pos;
         wait_since = now;

@@ -13,7 +13,7 @@ constexpr int32_t MUSIC_TICKRATE = 47;  // player ticks per second
 // holds.
 void music_begin();
 
-// Where the music's buffers go: to the SDL audio device (the silent device's
+// Where the music's buffers go: to the audio device (the silent device's
 // own thread when none opens), or to a caller that pulls them with the audio
 // callback itself (a platform with no audio thread).
 enum music_output { MUSIC_DEVICE, MUSIC_PULLED };

@@ -6,5 +6,14 @@
 
 extern uint16_t pal16[256];
 
-// pal16[index] = SDL_MapRGB(scr->format, r, g, b), low 8 bits of each.
+// pal16[index] = the surface's pixel value for (r, g, b) (port_maprgb), low 8
+// bits of each.
 void pal_set(int index, int r, int g, int b);
+
+// A colour as an RGB565 value: what a 5-6-5 surface's pixel value is.
+uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b);
+
+// RGB565 widened to the bytes R, G, B, 255 (as a little-endian 32-bit value),
+// each channel's low bits zero, as a 24-bit screen shows the 16-bit window
+// (white is 248, 252, 248).
+uint32_t rgb565_to_rgba(uint16_t v);

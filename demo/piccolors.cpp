@@ -2,7 +2,7 @@
 #include "demo/piccolors.h"
 
 #include "demo/palette.h"
-#include "platform/sdl/video.h"
+#include "common/port.h"
 
 void pal_frompic(const cgm_pic *pic, int r, int g, int b, int count)
 {
@@ -13,8 +13,8 @@ void pal_frompic(const cgm_pic *pic, int r, int g, int b, int count)
     for (int i = 0; i < count; i++) {
         uint32_t c = pic->colors[i + 1];
         int R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
-        pal16[1 + i] = video_maprgb(static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
-        pal16[129 + i] = video_maprgb(static_cast<uint8_t>((r + R) >> 1), static_cast<uint8_t>((g + G) >> 1),
+        pal16[1 + i] = port_maprgb(static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
+        pal16[129 + i] = port_maprgb(static_cast<uint8_t>((r + R) >> 1), static_cast<uint8_t>((g + G) >> 1),
                                       static_cast<uint8_t>((b + B) >> 1));
     }
 }

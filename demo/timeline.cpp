@@ -4,7 +4,7 @@
 
 #include "demo/palette.h"
 #include "demo/piccolors.h"
-#include "platform/sdl/video.h"
+#include "common/screen.h"
 #include "effects/mosaic.h"
 #include "effects/rings.h"
 #include "effects/staraz.h"

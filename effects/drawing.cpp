@@ -1,13 +1,14 @@
 // Line drawings: strokes read from a text file and drawn segment by segment.
 #include "effects/drawing.h"
+#include "common/fixed.h"
 #include "platform/os.h"
+#include "vector/thickline.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
 #include <vector>
 
 const char *drawing_errorstr = "";
@@ -109,7 +110,7 @@ static drawing_rec *read_strokes(drawing_rec *rec, const char *data, size_t size
                 return fail(rec, "line %ld: number out of range", r.line);
             }
             // Eighth pixels to quarter pixels; y moves up by 26 pixels.
-            const int32_t q = (j & 1) ? (v >> 1) - 104 : v >> 1;
+            const int32_t q = (j & 1) ? (v >> 1) - 26 * QPIX_ONE : v >> 1;
             if (q < INT16_MIN || q > INT16_MAX)
                 return fail(rec, "line %ld: coordinate %ld does not fit 16 bits", r.line, v);
             pts.push_back(static_cast<int16_t>(q));
@@ -179,65 +180,8 @@ void drawing(uint8_t *buffer, const drawing_rec *rec, int first, int last, int c
     }
 }
 
-// Pixels (c, r0 ... r0 + n - 1), clipped.
-static void plot_column(uint8_t *buf, int64_t c, int64_t r0, int64_t n, uint8_t colour)
-{
-    const int64_t lo = r0 < 0 ? 0 : r0;
-    const int64_t hi = r0 + n - 1 > 199 ? 199 : r0 + n - 1;
-    for (int64_t r = lo; r <= hi; r++)
-        buf[r * 320 + c] = colour;
-}
-
-// Pixels (c0 ... c0 + n - 1, r), clipped.
-static void plot_row(uint8_t *buf, int64_t r, int64_t c0, int64_t n, uint8_t colour)
-{
-    const int64_t lo = c0 < 0 ? 0 : c0;
-    const int64_t hi = c0 + n - 1 > 319 ? 319 : c0 + n - 1;
-    if (lo <= hi)
-        std::memset(buf + r * 320 + lo, colour, static_cast<size_t>(hi - lo + 1));
-}
-
-// The run across the line is n pixels from ((acc >> 14) - 2n + 2) >> 2 on,
-// since (b + 4k) >> 2 = (b >> 2) + k. Coordinates are widened to 64 bits and
-// the main-direction loop is limited to the steps whose pixel is visible,
-// which changes nothing drawn but keeps any 32-bit input quick and defined.
 void drawing_segment(uint8_t *buffer, const int32_t seg[4], int thickness, int colour)
 {
-    const int64_t n = thickness;
-    int64_t x0 = seg[0], y0 = seg[1], x1 = seg[2], y1 = seg[3];
-    const uint8_t c = static_cast<uint8_t>(colour & 0xFF);
-    if (n <= 0)
-        return;
-    if (x0 == x1 && y0 == y1) {
-        const int64_t r = (y0 + 2) >> 2;
-        if (r >= 0 && r < 200)
-            plot_row(buffer, r, (x0 + 2 - 2 * n) >> 2, n, c);
-        return;
-    }
-    const int64_t dx = x1 - x0, dy = y1 - y0;
-    if ((dy < 0 ? -dy : dy) < (dx < 0 ? -dx : dx)) {
-        if (x1 < x0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        const int64_t slope = (y1 - y0) * 16384 / (x1 - x0);
-        int64_t acc = y0 * 16384 + 8192;
-        const int64_t xs = x0 < -2 ? -2 : x0;    // (x + 2) >> 2 >= 0
-        const int64_t xe = x1 > 1277 ? 1277 : x1; // (x + 2) >> 2 < 320
-        acc += slope * (xs - x0);
-        for (int64_t x = xs; x <= xe; x++, acc += slope)
-            plot_column(buffer, (x + 2) >> 2, ((acc >> 14) - 2 * n + 2) >> 2, n, c);
-    } else {
-        if (y1 < y0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        const int64_t slope = (x1 - x0) * 16384 / (y1 - y0);
-        int64_t acc = x0 * 16384 + 8192;
-        const int64_t ys = y0 < -2 ? -2 : y0;   // (y + 2) >> 2 >= 0
-        const int64_t ye = y1 > 797 ? 797 : y1; // (y + 2) >> 2 < 200
-        acc += slope * (ys - y0);
-        for (int64_t y = ys; y <= ye; y++, acc += slope)
-            plot_row(buffer, (y + 2) >> 2, ((acc >> 14) - 2 * n + 2) >> 2, n, c);
-    }
+    thick_line(buffer, seg[0], seg[1], seg[2], seg[3], thickness, static_cast<uint8_t>(colour & 0xFF),
+               LINE_SINGLE_RUN, LINE_DOT_RUN);
 }

@@ -29,7 +29,8 @@ drawing_rec *drawing_load(const char *path);
 // The same from size bytes in memory.
 drawing_rec *drawing_load_mem(const char *data, size_t size);
 
-// Frees a drawing (the demo keeps its drawings; tests and tools free theirs).
+// Frees a drawing (the demo keeps its drawings; tests, the fuzzer and the
+// benchmarks free theirs).
 void drawing_free(drawing_rec *rec);
 
 // Draws the segments numbered first ... last (counting through all strokes,

@@ -3,30 +3,30 @@
 
 #include <cstring>
 
-int32_t mosaic_map[64000];
+int32_t mosaic_map[VSCR_SIZE];
 
 void mosaic_init(int n)
 {
     if (n < 1)
         return;
     const int64_t N = n; // widened: x0 + n must not overflow for a huge n
-    for (int64_t y0 = 0; y0 < 200; y0 += N) {
+    for (int64_t y0 = 0; y0 < VSCR_H; y0 += N) {
         const int64_t j = y0 / N;
-        const int64_t sy = (70 * N * j - 7000) / 100;
-        for (int64_t x0 = 0; x0 < 320; x0 += N) {
+        const int64_t sy = 70 * (N * j - VSCR_H / 2) / 100;
+        for (int64_t x0 = 0; x0 < VSCR_W; x0 += N) {
             const int64_t i = x0 / N;
-            const int64_t sx = (70 * N * i - 11200) / 100;
-            for (int64_t v = 0; v < N && y0 + v < 200; v++) {
+            const int64_t sx = 70 * (N * i - VSCR_W / 2) / 100;
+            for (int64_t v = 0; v < N && y0 + v < VSCR_H; v++) {
                 // Tiles larger than 169 pixels would reach past the
                 // source buffer; their source is held at its edge.
-                int64_t srow = 100 + sy + v;
-                if (srow > 199)
-                    srow = 199;
-                for (int64_t u = 0; u < N && x0 + u < 320; u++) {
-                    int64_t scol = 160 + sx + u;
-                    if (scol > 319)
-                        scol = 319;
-                    mosaic_map[(y0 + v) * 320 + x0 + u] = static_cast<int32_t>(srow * 320 + scol);
+                int64_t srow = VSCR_H / 2 + sy + v;
+                if (srow > VSCR_YMAX)
+                    srow = VSCR_YMAX;
+                for (int64_t u = 0; u < N && x0 + u < VSCR_W; u++) {
+                    int64_t scol = VSCR_W / 2 + sx + u;
+                    if (scol > VSCR_XMAX)
+                        scol = VSCR_XMAX;
+                    mosaic_map[(y0 + v) * VSCR_W + x0 + u] = static_cast<int32_t>(srow * VSCR_W + scol);
                 }
             }
         }
@@ -35,7 +35,7 @@ void mosaic_init(int n)
 
 void mosaic(const uint8_t *src, uint8_t *dst)
 {
-    for (int i = 0; i < 64000; i++)
+    for (int i = 0; i < VSCR_SIZE; i++)
         dst[i] = src[mosaic_map[i]];
 }
 

@@ -1,10 +1,12 @@
 // Mosaic and kaleidoscope: whole-buffer post-processing of chunky buffers.
 #pragma once
 
+#include "common/screen.h"
+
 #include <cstdint>
 
-// Source index for every destination pixel (row-major, 320x200).
-extern int32_t mosaic_map[64000];
+// Source index for every destination pixel (row-major, like the buffer).
+extern int32_t mosaic_map[VSCR_SIZE];
 
 // Builds mosaic_map for square tiles of n x n pixels, each showing an unscaled
 // piece of the source taken 0.7 of the way towards the centre. n below 1

@@ -1,5 +1,6 @@
 // Rings: seven filled rings with shifted holes, swinging along a time curve.
 #include "effects/rings.h"
+#include "common/screen.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,8 +26,8 @@ static void ring_span(uint8_t *row, int64_t a, int64_t b, uint8_t colour)
 {
     if (a < 0)
         a = 0;
-    if (b > 319)
-        b = 319;
+    if (b > VSCR_XMAX)
+        b = VSCR_XMAX;
     if (a <= b)
         std::memset(row + a, colour, static_cast<size_t>(b - a + 1));
 }
@@ -72,9 +73,9 @@ void rings(uint8_t *buf, int32_t t, int32_t thickness, int32_t variant, int32_t 
             dy = -cy; // rows above the buffer are skipped
         for (; dy <= R; dy++) {
             const int32_t row = cy + dy;
-            if (row >= 200)
+            if (row >= VSCR_H)
                 break;
-            uint8_t *line = buf + row * 320;
+            uint8_t *line = buf + row * VSCR_W;
             const int64_t hw = rings_sqrt[R * R - dy * dy];
             const int64_t inner = r2 - static_cast<int64_t>(dy) * dy;
             if (inner > 0) {

@@ -2,6 +2,7 @@
 #include "effects/staraz.h"
 
 #include "common/fixed.h"
+#include "common/screen.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,9 +51,9 @@ int32_t staraz(uint8_t *buf, int32_t t)
         star_depth = static_cast<int32_t>(depth);
         star_layer = L;
         const double a = static_cast<double>(star_angle);
-        star_rot[0][0] = static_cast<int32_t>(std::cos(a) * 16384.0);
-        star_rot[0][1] = static_cast<int32_t>(std::sin(a) * -16384.0);
-        star_rot[1][0] = static_cast<int32_t>(std::sin(a) * 16384.0);
+        star_rot[0][0] = static_cast<int32_t>(std::cos(a) * FIX14_ONE);
+        star_rot[0][1] = static_cast<int32_t>(std::sin(a) * -FIX14_ONE);
+        star_rot[1][0] = static_cast<int32_t>(std::sin(a) * FIX14_ONE);
         star_rot[1][1] = star_rot[0][0];
         const cgm_pic *pic = (L & 1) ? star_pic1 : star_pic2;
         if (pic)
@@ -76,6 +77,6 @@ void xform_star(int32_t x, int32_t y, int32_t *ox, int32_t *oy)
     }
     rx = mul32(rx, 400) / d;
     ry = mul32(ry, 400) / d;
-    *ox = add32(mul32(rx, 100) >> FIX14_SHIFT, 640);
-    *oy = sub32(400, mul32(ry, 100) >> FIX14_SHIFT);
+    *ox = add32(mul32(rx, 100) >> FIX14_SHIFT, VSCR_QCX);
+    *oy = sub32(VSCR_QCY, mul32(ry, 100) >> FIX14_SHIFT);
 }

@@ -1,5 +1,6 @@
 // Text writer: lower-case texts in a three-frame animated bitmap font.
 #include "effects/writeri.h"
+#include "common/screen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,16 +56,6 @@ int writeri_init(const char *path)
     return 0;
 }
 
-int writeri_init_mem(const uint8_t *data, size_t size, const char *name)
-{
-    std::memset(fontbuf, 0, sizeof fontbuf);
-    const size_t got = size < sizeof fontbuf ? size : sizeof fontbuf;
-    if (got)
-        std::memcpy(fontbuf, data, got);
-    warn_short(name, got);
-    return 0;
-}
-
 // Sixteen glyph pixels at once (GCC/Clang vector extension, no branches):
 // body (0) takes the colour, transparent (255) keeps, the rest set bit 7.
 typedef uint8_t pix16 __attribute__((vector_size(16)));
@@ -92,17 +83,17 @@ void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int ti
         x0 = static_cast<int64_t>(x) - (11 * len + 4);
         y0 = static_cast<int64_t>(y) - 16;
     }
-    if (y0 >= 200 || y0 + 31 < 0)
+    if (y0 >= VSCR_H || y0 + 31 < 0)
         return;
     // Rows and columns of a cell that land inside the buffer.
     const int row_lo = y0 < 0 ? static_cast<int>(-y0) : 0;
-    const int row_hi = y0 + 31 > 199 ? static_cast<int>(199 - y0) : 31;
+    const int row_hi = y0 + 31 > VSCR_YMAX ? static_cast<int>(VSCR_YMAX - y0) : 31;
     const int64_t phase = time / 140;
     const uint8_t body = static_cast<uint8_t>(colour & 0xFF);
 
     for (int64_t i = 0; i < len; i++) {
         const int64_t gx = x0 + 22 * i;
-        if (gx >= 320)
+        if (gx >= VSCR_W)
             break; // every later glyph lies further right
         if (gx + 27 < 0)
             continue;
@@ -113,13 +104,13 @@ void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int ti
         int64_t f = (i + phase) % 3;
         if (f < 0)
             f += 3;
-        const uint8_t *cell = fontbuf + FONT_FRAME_SIZE * f + 10240 * (j / 10) + 32 * (j % 10);
+        const uint8_t *cell = fontbuf + FONT_FRAME_SIZE * f + FONT_CELL * FONT_W * (j / 10) + FONT_CELL * (j % 10);
         const int col_lo = gx < 0 ? static_cast<int>(-gx) : 0;
-        const int col_hi = gx + 27 > 319 ? static_cast<int>(319 - gx) : 27;
+        const int col_hi = gx + 27 > VSCR_XMAX ? static_cast<int>(VSCR_XMAX - gx) : 27;
         const bool whole = col_lo == 0 && col_hi == 27;
         for (int r = row_lo; r <= row_hi; r++) {
-            const uint8_t *src = cell + r * 320;
-            uint8_t *dst = buffer + (y0 + r) * 320 + gx;
+            const uint8_t *src = cell + r * FONT_W;
+            uint8_t *dst = buffer + (y0 + r) * VSCR_W + gx;
             if (whole) {
                 // Columns 0-15 and 12-27: the rule gives the same pixel when
                 // applied twice, so the overlap is harmless.

@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int FONT_FRAME_SIZE = 40960; // 128 rows x 320 columns
+// A frame of the font image is 320 columns by 128 rows, 10 x 4 cells of 32 x
+// 32 pixels.
+constexpr int FONT_W = 320;
+constexpr int FONT_H = 128;
+constexpr int FONT_CELL = 32;
+constexpr int FONT_FRAME_SIZE = FONT_W * FONT_H;
 constexpr int FONT_SIZE = 3 * FONT_FRAME_SIZE;
 
 // The characters that have glyphs, in glyph order.
@@ -14,14 +19,11 @@ extern const char charset[];
 // body, 255 transparent, anything else shading.
 extern uint8_t fontbuf[FONT_SIZE];
 
-// Reads the font file into fontbuf (up to 122880 bytes; the rest stays zero).
+// Reads the font file into fontbuf (up to FONT_SIZE bytes; the rest stays zero).
 // Returns 0, or -1 when the file cannot be opened: fontbuf is then all zero,
 // so every glyph draws as a solid block. Either problem, and a short file, is
 // reported once on stderr.
 int writeri_init(const char *path);
-
-// The same from memory; name is used in the message about a short image.
-int writeri_init_mem(const uint8_t *data, size_t size, const char *name);
 
 // Draws text with its first glyph's top-left corner at (x, y), or centred on
 // (x, y) when centre is not 0. The frame of character i is

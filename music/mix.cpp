@@ -11,7 +11,7 @@
 mix_sample mix_samples[32];
 mix_voice mix_voices[32];
 mix_voice mix_shadow[32];
-mix_voice *mix_cur;
+static mix_voice *mix_cur; // the voice sd_mix_selectchannel chose
 int32_t mix_buffer[MIX_MAXSAMPLES];
 int mix_rate = 44100;
 int mix_activechannels = 4;
@@ -60,7 +60,8 @@ void mix_period_step(int32_t period, uint32_t *step, uint32_t *step_frac)
     double whole;
     double frac = std::modf(q, &whole);
     // 24 significant bits of fraction, the low 8 bits zero.
-    *step_frac = static_cast<uint32_t>(frac * 16777216.0) << 8;
+    constexpr int bits = 24;
+    *step_frac = static_cast<uint32_t>(frac * (1 << bits)) << (FIX32_SHIFT - bits);
 }
 
 int sd_mix_setamigaperiod(int32_t period)
@@ -169,8 +170,8 @@ static void take_over(int i)
 static void mix_one(mix_voice &s, int32_t g, int32_t *out, int n)
 {
     const int8_t *data = s.data;
-    uint64_t p = (static_cast<uint64_t>(s.pos) << 32) | s.pos_frac;
-    uint64_t d = (static_cast<uint64_t>(s.step) << 32) | s.step_frac;
+    uint64_t p = (static_cast<uint64_t>(s.pos) << FIX32_SHIFT) | s.pos_frac;
+    uint64_t d = (static_cast<uint64_t>(s.step) << FIX32_SHIFT) | s.step_frac;
     int k = 0;
     while (k < n) {
         // The first position at which the check fires: beyond the loop end
@@ -181,9 +182,9 @@ static void mix_one(mix_voice &s, int32_t g, int32_t *out, int n)
             if (s.loop_end == 0xFFFFFFFFu)
                 never = true;
             else
-                limit = static_cast<uint64_t>(s.loop_end + 1) << 32;
+                limit = static_cast<uint64_t>(s.loop_end + 1) << FIX32_SHIFT;
         } else {
-            limit = static_cast<uint64_t>(s.length) << 32;
+            limit = static_cast<uint64_t>(s.length) << FIX32_SHIFT;
         }
         // Samples that certainly stay below the limit.
         uint64_t safe;
@@ -199,13 +200,13 @@ static void mix_one(mix_voice &s, int32_t g, int32_t *out, int n)
         if (run == 0) {
         } else if (d == 0) {
             // Frozen or parked: the same byte for the whole run.
-            int32_t add = data[static_cast<uint32_t>(p >> 32)] * g;
+            int32_t add = data[static_cast<uint32_t>(p >> FIX32_SHIFT)] * g;
             for (int i = 0; i < run; i++)
                 out[k + i] = add32(out[k + i], add);
         } else {
             for (int i = 0; i < run; i++) {
                 p += d;
-                out[k + i] = add32(out[k + i], data[static_cast<uint32_t>(p >> 32)] * g);
+                out[k + i] = add32(out[k + i], data[static_cast<uint32_t>(p >> FIX32_SHIFT)] * g);
             }
         }
         k += run;
@@ -213,7 +214,7 @@ static void mix_one(mix_voice &s, int32_t g, int32_t *out, int n)
             break;
         // One sample with the check.
         p += d;
-        uint32_t pos = static_cast<uint32_t>(p >> 32);
+        uint32_t pos = static_cast<uint32_t>(p >> FIX32_SHIFT);
         if (s.loop_flag) {
             if (pos > s.loop_end)
                 pos = s.loop_start + 1; // the overshoot is dropped
@@ -221,13 +222,13 @@ static void mix_one(mix_voice &s, int32_t g, int32_t *out, int n)
             pos = 0;
             d = 0;
         }
-        p = (static_cast<uint64_t>(pos) << 32) | static_cast<uint32_t>(p);
+        p = (static_cast<uint64_t>(pos) << FIX32_SHIFT) | static_cast<uint32_t>(p);
         out[k] = add32(out[k], data[pos] * g);
         k++;
     }
-    s.pos = static_cast<uint32_t>(p >> 32);
+    s.pos = static_cast<uint32_t>(p >> FIX32_SHIFT);
     s.pos_frac = static_cast<uint32_t>(p);
-    s.step = static_cast<uint32_t>(d >> 32);
+    s.step = static_cast<uint32_t>(d >> FIX32_SHIFT);
     s.step_frac = static_cast<uint32_t>(d);
 }
 
@@ -237,7 +238,7 @@ void mix_output(void *buffer, int count, int flag)
         int16_t *out = static_cast<int16_t *>(buffer);
         for (int k = 0; k < count; k++) {
             int32_t v = mix_buffer[k];
-            out[k] = static_cast<int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+            out[k] = static_cast<int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
         }
     } else {
         // Shift 9, not 8: the 8-bit output is half as loud as the 16-bit one.

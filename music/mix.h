@@ -37,7 +37,6 @@ struct mix_voice {
 extern mix_sample mix_samples[32];
 extern mix_voice mix_voices[32]; // written by the driver entries (player side)
 extern mix_voice mix_shadow[32]; // the mixer's running copy
-extern mix_voice *mix_cur;
 extern int32_t mix_buffer[MIX_MAXSAMPLES];
 extern int mix_rate;
 extern int mix_activechannels;

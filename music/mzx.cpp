@@ -7,7 +7,8 @@
 #include "music/pt.h"
 #include "music/sd.h"
 
-#include <SDL/SDL.h>
+#include "common/port.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -36,6 +37,7 @@ static void prepare_device()
 
 int mzx_init()
 {
+    dsp_callback = mix_newhand;
     if (!sd_dsp16_init(MZX_OUTRATE, 0, 0))
         return 0;
     mzx_silent = false;
@@ -45,6 +47,7 @@ int mzx_init()
 
 int mzx_init_silent()
 {
+    dsp_callback = mix_newhand;
     sd_silent_init(MZX_OUTRATE, 0, 0);
     mzx_silent = true;
     prepare_device();
@@ -73,12 +76,12 @@ int mzx_start(int32_t rate)
         sd_silent_pause(0);
     } else {
         // Taking the audio lock orders everything set up so far (module,
-        // samples, player state) before the first callback, which SDL runs
-        // under the same lock.
-        SDL_LockAudio();
+        // samples, player state) before the first callback, which the audio
+        // device runs under the same lock.
+        port_audio_lock();
         mzx_rate = rate;
-        SDL_UnlockAudio();
-        SDL_PauseAudio(0);
+        port_audio_unlock();
+        port_audio_pause(0);
     }
     return 1;
 }

@@ -10,7 +10,7 @@ constexpr int32_t MZX_OUTRATE = 44100; // output samples per second
 extern int32_t mzx_rate;  // player ticks per second
 extern int32_t mzx_carry; // samples of the last started tick still to be mixed
 
-// Opens the SDL audio device (paused) and prepares the mixer; 1, or 0 when
+// Opens the audio device (paused) and prepares the mixer; 1, or 0 when
 // the device cannot be opened (nothing may then go through the driver table).
 int mzx_init();
 // The same with the silent device, for a machine without audio output: the

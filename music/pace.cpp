@@ -5,16 +5,26 @@
 
 #include "music/mzx.h"
 
+#include <cstdint>
+
 int64_t pace_mixed;
 
 static int16_t pace_buf[PACE_BUFFER];
 static int32_t pace_ticks_pos[PACE_KEEP]; // position after tick k, at k % PACE_KEEP
 static int64_t pace_ticks;                // ticks played since pace_reset
 static int32_t pace_before;               // position before the first tick
+static int32_t pace_watched = INT32_MAX;  // the position pace_watch looks for
+int64_t pace_reached_at = -1;
+int32_t pace_reached_pos;
 
 static void pace_tick()
 {
-    pace_ticks_pos[pace_ticks % PACE_KEEP] = mzx_position();
+    int32_t pos = mzx_position();
+    pace_ticks_pos[pace_ticks % PACE_KEEP] = pos;
+    if (pace_reached_at < 0 && pos >= pace_watched) {
+        pace_reached_at = pace_ticks * (MZX_OUTRATE / mzx_rate);
+        pace_reached_pos = pos;
+    }
     pace_ticks++;
 }
 
@@ -23,7 +33,15 @@ void pace_reset()
     pace_mixed = 0;
     pace_ticks = 0;
     pace_before = mzx_position();
+    pace_watched = INT32_MAX;
+    pace_reached_at = -1;
     mzx_tickhook = pace_tick;
+}
+
+void pace_watch(int32_t pos)
+{
+    pace_watched = pos;
+    pace_reached_at = -1;
 }
 
 const int16_t *pace_mix()

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-constexpr int PACE_BUFFER = 2048; // samples per buffer, as the SDL device asks for them
+constexpr int PACE_BUFFER = 2048; // samples per buffer, as the audio device asks for them
 
 extern int64_t pace_mixed; // samples mixed since pace_reset
 
@@ -38,3 +38,12 @@ int32_t pace_position_at(int64_t sample);
 // that all hold the same position: where the row being heard began to be
 // heard (within the kept ticks). `sample` itself when no tick covers it.
 int64_t pace_position_since(int64_t sample);
+
+// Watches for the first tick at position `pos` or beyond (the end of the
+// demo): its first sample goes to pace_reached_at and its position to
+// pace_reached_pos, and they stay, however far the song goes on and however
+// many ticks are kept. A short last position can be over before anyone looks
+// (no frame drawn in a hidden page). -1 until then; pace_reset clears them.
+void pace_watch(int32_t pos);
+extern int64_t pace_reached_at;
+extern int32_t pace_reached_pos;

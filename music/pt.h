@@ -5,18 +5,6 @@
 
 // ---- Loader (pt_load.cpp) ----
 
-// One entry of the signature table: four characters and a channel count. The
-// table ends with "STOP" and channel count 0.
-struct pt_modtype {
-    char id[4];
-    uint32_t channels;
-};
-extern const pt_modtype pt_modtypes[];
-
-// The loader's read cursor.
-extern uint8_t *rb_src;
-extern int32_t rb_ofs;
-
 // Sample headers, indexed by sample number 1..31 (index 0 stays 0). Lengths and
 // loop fields in bytes; pt_loope is the loop length.
 extern int32_t pt_slen[32];

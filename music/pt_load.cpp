@@ -5,7 +5,13 @@
 
 #include <cstring>
 
-const pt_modtype pt_modtypes[] = {
+// One entry of the signature table: four characters and a channel count. The
+// table ends with "STOP" and channel count 0.
+struct pt_modtype {
+    char id[4];
+    uint32_t channels;
+};
+static const pt_modtype pt_modtypes[] = {
     {{'2', 'C', 'H', 'N'}, 2},  {{'4', 'C', 'H', 'N'}, 4},  {{'M', '.', 'K', '.'}, 4},
     {{'M', '!', 'K', '!'}, 4},  {{'F', 'L', 'T', '4'}, 4},  {{'F', 'L', 'T', '8'}, 8},
     {{'O', 'C', 'T', 'A'}, 8},  {{'6', 'C', 'H', 'N'}, 6},  {{'8', 'C', 'H', 'N'}, 8},
@@ -16,8 +22,9 @@ const pt_modtype pt_modtypes[] = {
     {{'S', 'T', 'O', 'P'}, 0},
 };
 
-uint8_t *rb_src;
-int32_t rb_ofs;
+// The loader's read cursor.
+static uint8_t *rb_src;
+static int32_t rb_ofs;
 
 int32_t pt_slen[32];
 uint8_t pt_finetune[32];

@@ -1,6 +1,6 @@
-// The few operating-system services the demo needs beyond SDL: keeping the
-// stop signals on the main thread, and muting stderr around library calls
-// that print probing noise there.
+// The few operating-system services (POSIX) that the engine and the ports
+// share: reading a whole file, keeping the stop signals on the main thread,
+// and muting stderr around library calls that print probing noise there.
 #pragma once
 
 #include <csignal>

@@ -54,10 +54,10 @@ extern void (*cgm_primhook)(const cgm_prim *prim, int32_t line);
 // opened or read, is longer than CGM_MAX_FILE, does not start with BEGMF, or
 // breaks a limit of the format.
 cgm_pic *cgm_load(const char *path);
-// The same reader over `size` bytes in memory (fuzzing, tools).
+// The same reader over `size` bytes in memory (tests, benchmarks).
 cgm_pic *cgm_loadmem(const uint8_t *data, size_t size);
 // Frees a picture and its primitives. The demo keeps its pictures for the
-// whole run; tools, tests and the fuzzer give them back.
+// whole run; tools, tests and the fuzzers give them back.
 void cgm_free(cgm_pic *pic);
 
 // Ear-clips the polygon of n points (x, y pairs, reordered and shrunk in

@@ -457,11 +457,11 @@ static void read_body(loader &L)
     }
 }
 
-// ((v - c) << 16) / h, widened to 64 bits so that no coordinate overflows;
+// ((v - c) << FIX16_SHIFT) / h, widened to 64 bits so that no coordinate overflows;
 // equal to the 32-bit form wherever that one does not overflow.
 static int32_t norm(int32_t v, int64_t c, int64_t h)
 {
-    return static_cast<int32_t>((static_cast<int64_t>(v) - c) * 65536 / h);
+    return static_cast<int32_t>((static_cast<int64_t>(v) - c) * FIX16_ONE / h);
 }
 
 static void normalise(loader &L)

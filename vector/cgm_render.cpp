@@ -1,26 +1,25 @@
 // Picture renderer: fills a picture's triangles and draws its outlines into a
 // 320x200 chunky buffer, in integer fixed point.
 #include "common/fixed.h"
+#include "common/screen.h"
 #include "vector/cgm.h"
+#include "vector/thickline.h"
 
 #include <cstring>
 #include <utility>
 
 int32_t px, py, skale;
 
-constexpr int32_t W = 320;
-constexpr int32_t H = 200;
-
 // Leftmost and rightmost edge sample of each row of the triangle being
 // filled, in 16.16 pixels.
-static int32_t span_min[H];
-static int32_t span_max[H];
+static int32_t span_min[VSCR_H];
+static int32_t span_max[VSCR_H];
 
 // Pixel of a quarter-pixel coordinate: exact halves go up. Widened so that
 // coordinates near the 32-bit limits cannot overflow.
 static int64_t qpix(int64_t q)
 {
-    return (q + 2) >> QPIX_SHIFT;
+    return (q + QPIX_ONE / 2) >> QPIX_SHIFT;
 }
 
 static int32_t clamp32(int64_t v)
@@ -30,8 +29,8 @@ static int32_t clamp32(int64_t v)
 
 void xform_default(int32_t x, int32_t y, int32_t *ox, int32_t *oy)
 {
-    *ox = add32(add32(px, 640), mul32(x, skale) >> 14);
-    *oy = sub32(add32(py, 400), mul32(y, skale) >> 14);
+    *ox = add32(add32(px, VSCR_QCX), mul32(x, skale) >> FIX14_SHIFT);
+    *oy = sub32(add32(py, VSCR_QCY), mul32(y, skale) >> FIX14_SHIFT);
 }
 
 // Edges are stepped in 64 bits: the same samples as 32-bit 16.16 stepping
@@ -75,80 +74,36 @@ void cgm_filltri(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, i
     int64_t top = qpix(ymin), bottom = qpix(ymax);
     if (top < 0)
         top = 0;
-    if (bottom > H - 1)
-        bottom = H - 1;
+    if (bottom > VSCR_YMAX)
+        bottom = VSCR_YMAX;
     if (bottom < top)
         return;
     for (int64_t row = top; row <= bottom; row++) {
-        span_min[row] = 10000 * 65536;
-        span_max[row] = -10000 * 65536;
+        span_min[row] = 10000 * FIX16_ONE;
+        span_max[row] = -10000 * FIX16_ONE;
     }
     scan_edge(x0, y0, x1, y1, bottom);
     scan_edge(x1, y1, x2, y2, bottom);
     scan_edge(x2, y2, x0, y0, bottom);
     for (int64_t row = top; row <= bottom; row++) {
         // Nearest pixel, exact halves downward.
-        int64_t left = (static_cast<int64_t>(span_min[row]) + 32767) >> 16;
-        int64_t right = (static_cast<int64_t>(span_max[row]) + 32767) >> 16;
-        if (right < 0 || left >= W)
+        int64_t left = (static_cast<int64_t>(span_min[row]) + FIX16_HALF - 1) >> FIX16_SHIFT;
+        int64_t right = (static_cast<int64_t>(span_max[row]) + FIX16_HALF - 1) >> FIX16_SHIFT;
+        if (right < 0 || left >= VSCR_W)
             continue;
         if (left < 0)
             left = 0;
-        if (right > W - 1)
-            right = W - 1;
+        if (right > VSCR_XMAX)
+            right = VSCR_XMAX;
         if (left > right)
             continue;
-        std::memset(buf + row * W + left, colour, static_cast<size_t>(right - left + 1));
+        std::memset(buf + row * VSCR_W + left, colour, static_cast<size_t>(right - left + 1));
     }
 }
 
 void cgm_line(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, uint8_t colour)
 {
-    if (x0 == x1 && y0 == y1) {
-        int64_t c = qpix(x0), r = qpix(y0);
-        if (c >= 0 && c < W && r >= 0 && r < H)
-            buf[r * W + c] = colour;
-        return;
-    }
-    if (width <= 0)
-        return;
-    int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
-    bool xmajor = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy);
-    int64_t ma = xmajor ? x0 : y0, mb = xmajor ? x1 : y1; // major axis
-    int64_t na = xmajor ? y0 : x0, nb = xmajor ? y1 : x1; // minor axis
-    if (mb < ma) {
-        std::swap(ma, mb);
-        std::swap(na, nb);
-    }
-    const int64_t major_size = xmajor ? W : H, minor_size = xmajor ? H : W;
-    // |step| <= 1 << 14, since the minor axis is never the longer one.
-    int64_t step = (nb - na) * FIX14_ONE / (mb - ma);
-    int64_t acc = na * FIX14_ONE + 8192;
-    // Only quarter-pixel steps whose major pixel lies in the buffer can plot:
-    // (m + 2) >> 2 is in 0 .. size - 1 exactly for m in -2 .. 4 * size - 3.
-    int64_t m = ma;
-    if (m < -2) {
-        acc += step * (-2 - m);
-        m = -2;
-    }
-    int64_t mend = mb < 4 * major_size - 3 ? mb : 4 * major_size - 3;
-    for (; m <= mend; m++, acc += step) {
-        int64_t q = acc >> 14;
-        int64_t major = qpix(m);
-        // The run across the line: w pixels from (q + 2 - 2w) >> 2 on (one
-        // pixel, (q + 2) >> 2, for width 1); clipped to the buffer.
-        int64_t lo = width == 1 ? qpix(q) : (q + 2 - 2 * static_cast<int64_t>(width)) >> 2;
-        int64_t hi = lo + width - 1;
-        if (lo < 0)
-            lo = 0;
-        if (hi > minor_size - 1)
-            hi = minor_size - 1;
-        if (xmajor)
-            for (int64_t r = lo; r <= hi; r++)
-                buf[r * W + major] = colour;
-        else if (lo <= hi)
-            std::memset(buf + major * W + lo, colour, static_cast<size_t>(hi - lo + 1));
-    }
+    thick_line(buf, x0, y0, x1, y1, width, colour, LINE_SINGLE_CENTRE, LINE_DOT_PIXEL);
 }
 
 void cgm_render(const cgm_pic *pic, uint8_t *buf, xform_fn xform)

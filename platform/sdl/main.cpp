@@ -1,8 +1,10 @@
-// The demo's spine: start-up, the frame loop and the presentation.
+// The native demo: start-up, the stop signals and the frame loop in a window.
+#include "common/port.h"
+#include "demo/frame.h"
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "platform/sdl/video.h"
 #include "platform/os.h"
+#include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <atomic>
@@ -135,11 +137,8 @@ int main(int, char **)
                 quit_flag = 1;
         frame_step(static_cast<int32_t>(SDL_GetTicks() - clock_start));
 
-        if (SDL_LockSurface(scr) < 0)
+        if (!port_present(vscr_show))
             sdl_fail("SDL_LockSurface");
-        vscr_present(scr, vscr_show);
-        SDL_UnlockSurface(scr);
-        SDL_Flip(scr);
 
         if (quit_flag || stop_requested.load(std::memory_order_relaxed))
             break;

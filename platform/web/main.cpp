@@ -6,17 +6,25 @@
 // state; there is no audio thread, so the page pulls the music's buffers
 // (music/pace.h) and tells which sample is being heard, and the timeline reads
 // the music position of that sample; the canvas is 32-bit RGBA, so frames go
-// out through vscr_present_rgba.
+// out through vscr_present_rgba (platform/web/video.cpp).
 //
 // The page (page.js) owns the start and end screens and the sound output. It
 // calls web_start() on a click or key, web_mix() for each buffer it queues
-// (or web_fill_to() when no sound can be played), and provides
-// Module.zootPage.heard(), .pump() and .report().
+// (or web_fill_to() when no sound can be played), web_idle() from a timer
+// while no frames come, and provides Module.zootPage.heard(), .pump() and
+// .report().
+//
+// The demo ends with the first frame drawn once the sound heard has reached
+// song position 25, even if the song has gone past that position since the
+// frame before: a hidden tab draws no frames while its sound plays on, and a
+// stalled page draws none for a while.
+#include "common/port.h"
+#include "demo/frame.h"
 #include "demo/music_start.h"
 #include "demo/timeline.h"
-#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "music/pace.h"
+#include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <cmath>
@@ -92,10 +100,31 @@ EMSCRIPTEN_KEEPALIVE int web_start()
     started_once = true;
     music_launch(MUSIC_PULLED);
     pace_reset();
+    pace_watch(TIMELINE_END);
     frames = 0;
     state = WEB_STARTING;
     report(0, 0);
     return 1;
+}
+
+} // extern "C"
+
+static void web_frame();
+
+extern "C" {
+
+// For a page that draws no frames (in a hidden tab the browser stops the
+// frame callbacks, while the sound and a timer go on): once the sound heard
+// has reached the end, the last frame is drawn and the demo ends, so that the
+// page shows its end screen when it is seen again. Returns 1 when it ended.
+EMSCRIPTEN_KEEPALIVE int web_idle()
+{
+    if (state != WEB_PLAYING || pace_reached_at < 0)
+        return 0;
+    if (static_cast<int64_t>(std::floor(page_heard())) < pace_reached_at)
+        return 0;
+    web_frame();
+    return state == WEB_ENDED;
 }
 
 } // extern "C"
@@ -115,6 +144,8 @@ static void web_frame()
     // the timeline's read.
     auto heard = static_cast<int64_t>(std::floor(page_heard()));
     int32_t pos = pace_position_at(heard);
+    if (pace_reached_at >= 0 && heard >= pace_reached_at && pos < TIMELINE_END)
+        pos = pace_reached_pos;
     mzx_setposition(pos);
     if (state == WEB_STARTING) {
         if (!music_started()) {
@@ -132,11 +163,7 @@ static void web_frame()
     quit_flag = 0;
     auto ms = static_cast<int32_t>(SDL_GetTicks() - clock_start);
     frame_step(ms);
-    // Unlocking is what copies the pixels to the canvas.
-    SDL_LockSurface(scr);
-    vscr_present_rgba(scr, vscr_show);
-    SDL_UnlockSurface(scr);
-    SDL_Flip(scr);
+    port_present(vscr_show);
     frames++;
     if (quit_flag)
         state = WEB_ENDED;

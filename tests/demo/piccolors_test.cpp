@@ -1,16 +1,15 @@
 // Picture colours and their shades in pal16.
 #include "demo/palette.h"
 #include "demo/piccolors.h"
-#include "platform/sdl/video.h"
 #include "tests/vector/cgm_test_util.h"
 
-#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
 
+// The pixel value on the tests' 5-6-5 frame surface, worked out here.
 uint16_t rgb565(int r, int g, int b)
 {
     return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
@@ -18,20 +17,12 @@ uint16_t rgb565(int r, int g, int b)
 
 class PicColoursTest : public ::testing::Test {
 protected:
-    SDL_Surface *surface = nullptr;
     void SetUp() override
     {
-        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
-        scr = surface;
         for (auto &e : pal16)
             e = 0x1234;
     }
-    void TearDown() override
-    {
-        scr = nullptr;
-        SDL_FreeSurface(surface);
-        std::memset(pal16, 0, sizeof pal16);
-    }
+    void TearDown() override { std::memset(pal16, 0, sizeof pal16); }
 };
 
 TEST_F(PicColoursTest, ColoursAndShades)

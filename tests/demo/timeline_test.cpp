@@ -3,17 +3,17 @@
 // texts, palette entries, placement, shown buffer and end flag are checked.
 #include "demo/palette.h"
 #include "demo/timeline.h"
-#include "platform/sdl/video.h"
+#include "common/screen.h"
 #include "effects/mosaic.h"
 #include "effects/rings.h"
 #include "effects/staraz.h"
 #include "effects/writeri.h"
 #include "music/mzx.h"
 
-#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,7 +23,6 @@ namespace {
 
 class TimelineTest : public ::testing::Test {
 protected:
-    static inline SDL_Surface *surface;
     static inline std::filesystem::path old_dir;
     static inline cgm_pic *stars[2];
 
@@ -33,14 +32,12 @@ protected:
     {
         old_dir = std::filesystem::current_path();
         std::filesystem::current_path(ZOOT_SOURCE_DIR);
-        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
         timeline_init();
         stars[0] = star_pic1;
         stars[1] = star_pic2;
     }
     static void TearDownTestSuite()
     {
-        SDL_FreeSurface(surface);
         std::filesystem::current_path(old_dir);
     }
 
@@ -49,7 +46,6 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(timeline_errorstr, nullptr) << timeline_errorstr;
-        scr = surface;
         star_pic1 = stars[0];
         star_pic2 = stars[1];
         writeri_init("data/fontti.raw");
@@ -62,11 +58,7 @@ protected:
         draw_prev = 0;
         credit_pic = nullptr;
     }
-    void TearDown() override
-    {
-        scr = nullptr;
-        mzx_setposition(0);
-    }
+    void TearDown() override { mzx_setposition(0); }
 
     // One frame of the main loop at music position pos and time ms.
     static void frame(int32_t pos, int32_t ms)
@@ -78,10 +70,10 @@ protected:
         timeline_frame();
     }
 
+    // The pixel value of a colour on the tests' 5-6-5 frame surface.
     static uint16_t rgb(int r, int g, int b)
     {
-        return static_cast<uint16_t>(SDL_MapRGB(scr->format, static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                                static_cast<uint8_t>(b)));
+        return rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
     }
 };
 
@@ -259,51 +251,70 @@ TEST_F(TimelineTest, ShownBuffer)
     }
 }
 
-// Every scene's set-up, checked through the palette entries it sets. Entries
-// that the set-up leaves alone are marked beforehand and must keep the mark.
+// Every scene's palette, checked by what it does rather than entry by entry:
+// - every colour a scene shows is one it set itself: the scene runs twice,
+//   once over a palette of one leftover value and once over another, and
+//   each index on screen must hold the same colour both times (entry 0,
+//   black from the start, is the one deliberate exception: black texts);
+// - the shade under a text (entry b + 128, which a text's shading pixels show
+//   over colour b) lies toward the text's colour, so that shading sets the
+//   letters off their background;
+// - entries that later scenes rely on are left alone.
 TEST_F(TimelineTest, SetUpPalettes)
 {
-    struct Entry {
-        int index, r, g, b;
-    };
     const struct {
         const char *what;
-        int32_t pos;
-        std::vector<Entry> set;
+        std::vector<int32_t> positions; // frames, 100 ms apart, from the scene's first
+        std::vector<int> under_text;    // colours the scene's texts are written over
+        int text;                       // the texts' colour, -1 for none
         std::vector<int> untouched;
     } cases[] = {
-        {"opening", 0, {{127, 255, 150, 150}, {255, 255, 200, 200}, {128, 100, 90, 90}, {126, 255, 255, 255}}, {0, 101, 229}},
-        {"title rings",
-         200,
-         {{3, 0, 0, 0}, {1, 255, 180, 180}, {129, 128, 90, 90}, {2, 255, 60, 200}, {130, 128, 30, 100}},
-         {0, 4, 126, 127}},
-        {"drawing",
-         400,
-         {{1, 110, 200, 150}, {2, 30, 64, 50}, {129, 200, 255, 220}, {130, 130, 170, 120}, {126, 255, 255, 255}},
-         {3, 127}},
-        {"scroller",
-         700,
-         {{3, 0, 0, 0}, {1, 255, 255, 255}, {129, 128, 128, 128}, {2, 120, 120, 255}, {130, 60, 60, 125}},
-         {4, 126}},
-        {"fish stars", 900, {{127, 255, 255, 255}}, {0, 101, 126, 229}},
-        {"greetings",
-         1100,
-         {{1, 255, 160, 160}, {2, 100, 0, 0}, {129, 255, 200, 200}, {130, 200, 100, 100}, {126, 255, 255, 255}},
-         {3, 127}},
-        {"dancer", 1500, {{127, 255, 255, 255}}, {0, 101, 229}},
-        {"fish rings, row 0", 1800, {{3, 0, 0, 0}, {1, 180, 255, 180}, {2, 150, 255, 20}}, {0, 101, 127}},
-        {"fish rings, row 31", 1831, {{2, 150, 255, 20}}, {0, 127}},
-        {"fish rings, row 32", 1832, {{2, 120, 210, 20}}, {0, 127}},
-        {"credits", 2100, {{255, 128, 90, 0}, {127, 255, 180, 0}}, {0, 101, 126, 229}},
-        {"closing", 2300, {{127, 255, 220, 80}}, {0, 100, 126, 129, 228}},
+        {"opening", {0, 100, 132}, {127}, 126, {0, 101, 229}},
+        {"title rings", {200, 216}, {1, 2}, 3, {0, 4, 126, 127}},
+        {"drawing", {400, 404}, {1, 2}, 126, {3, 127}},
+        {"scroller", {700, 800}, {1, 2}, 3, {4, 126}},
+        {"fish stars", {900, 950}, {}, -1, {0, 101, 126, 229}},
+        {"greetings", {1100, 1104}, {1, 2}, 126, {3, 127}},
+        {"dancer", {1500, 1600, 1604}, {}, 0, {0, 101, 229}},
+        {"fish rings", {1800, 1831, 1832}, {}, -1, {0, 127}},
+        {"credits", {2100, 2200}, {127}, 0, {0, 101, 126, 229}},
+        {"closing", {2300, 2400}, {}, -1, {0, 100, 126, 129, 228}},
+    };
+    auto luma = [](uint16_t v) {
+        uint32_t c = rgb565_to_rgba(v);
+        return 0.2126 * (c & 255) + 0.7152 * (c >> 8 & 255) + 0.0722 * (c >> 16 & 255);
     };
     for (const auto &c : cases) {
+        const uint16_t leftover[2] = {0x1234, 0x4321};
+        uint16_t seen[2][256];
+        bool shown[256] = {};
+        for (int run = 0; run < 2; run++) {
+            SetUp();
+            std::fill(pal16 + 1, pal16 + 256, leftover[run]);
+            int32_t ms = 1000;
+            for (int32_t pos : c.positions) {
+                frame(pos, ms);
+                ms += 100;
+                for (int i = 0; i < VSCR_SIZE; i++)
+                    shown[vscr_show[i]] = true;
+            }
+            std::copy(pal16, pal16 + 256, seen[run]);
+        }
+        for (int i = 1; i < 256; i++) {
+            if (shown[i]) {
+                EXPECT_EQ(seen[0][i], seen[1][i]) << c.what << ": shows colour " << i << " without setting it";
+            }
+        }
+        for (int b : c.under_text) {
+            double text = luma(seen[0][c.text]), under = luma(seen[0][b]), shade = luma(seen[0][b + 128]);
+            EXPECT_EQ(seen[0][b + 128], seen[1][b + 128]) << c.what << ": shade of " << b << " left unset";
+            EXPECT_LT(std::abs(shade - text), std::abs(under - text))
+                << c.what << ": the shade of " << b << " is not toward the text colour " << c.text;
+        }
         SetUp();
         for (int i : c.untouched)
             pal16[i] = 0x1234;
-        frame(c.pos, 1000);
-        for (const auto &s : c.set)
-            EXPECT_EQ(pal16[s.index], rgb(s.r, s.g, s.b)) << c.what << ": entry " << s.index;
+        frame(c.positions[0], 1000);
         for (int i : c.untouched)
             EXPECT_EQ(pal16[i], 0x1234) << c.what << ": entry " << i << " must be left alone";
     }

@@ -34,26 +34,37 @@ open(sys.argv[1], 'wb').write(module(26))
 open(sys.argv[2], 'wb').write(module(17))
 PY
 
-# The tick that first plays position 25, from the player's own trace.
-"$MODTRACE" "$WORK/run/data/bigtune.mod" 1000 >"$WORK/trace"
-end_tick=$(awk '$2 >= 25 { print $1; exit }' "$WORK/trace")
-[ -n "$end_tick" ] || fail "the test module never reaches position 25"
-[ "$(awk -v t="$end_tick" '$1 <= t + 5 && $2 >= 25' "$WORK/trace" | wc -l)" -eq 1 ] \
+# The first sample of the tick that first plays position 25, from the
+# player's own trace of the module in $1/data.
+end_sample() {
+  "$MODTRACE" "$1/data/bigtune.mod" 20000 >"$WORK/trace"
+  local tick
+  tick=$(awk '$2 >= 25 { print $1; exit }' "$WORK/trace")
+  [ -n "$tick" ] || fail "$1: the module never reaches position 25"
+  echo $((tick * 938))
+}
+fixture_end=$(end_sample "$WORK/run")
+[ "$(awk -v s="$fixture_end" '$1 <= s / 938 + 5 && $2 >= 25' "$WORK/trace" | wc -l)" -eq 1 ] \
   || fail "position 25 of the test module lasts more than one tick"
-end_sample=$((end_tick * 938))
 
 # Each capture's last frame i (the WAV lasts i + 1 frames) is the first one
 # whose time, i * 1000 / fps ms, reaches the end sample: (ms * 44100 / 1000).
-for fps in 1 3 60 1000; do
-  rc=0
-  (cd "$WORK/run" && timeout -k 5 120 "$CAPTURE" -q --fps "$fps" --wav "$WORK/end.wav") 2>"$WORK/err" || rc=$?
-  [ "$rc" -eq 0 ] || { cat "$WORK/err" >&2; fail "--fps $fps: status $rc"; }
+# The test module at 1 to 1000 fps, and the demo's own at 1 fps.
+check_end() { # folder fps end-sample
+  local dir=$1 fps=$2 end=$3 rc=0 frames last
+  (cd "$dir" && timeout -k 5 120 "$CAPTURE" -q --fps "$fps" --wav "$WORK/end.wav") 2>"$WORK/err" || rc=$?
+  [ "$rc" -eq 0 ] || { cat "$WORK/err" >&2; fail "$dir --fps $fps: status $rc"; }
   frames=$(python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(-(-w.getnframes() * $fps // 44100))" "$WORK/end.wav")
   heard() { echo $(( ($1 * 1000 / fps) * 44100 / 1000 )); }
   last=$((frames - 1))
-  [ "$(heard "$last")" -ge "$end_sample" ] && [ "$(heard $((last - 1)))" -lt "$end_sample" ] \
-    || fail "--fps $fps: $frames frames; position 25 is heard from sample $end_sample (frame at $(heard "$last"))"
+  [ "$(heard "$last")" -ge "$end" ] && [ "$(heard $((last - 1)))" -lt "$end" ] \
+    || fail "$dir --fps $fps: $frames frames; position 25 is heard from sample $end (last frame at $(heard "$last"))"
+}
+for fps in 1 3 60 1000; do
+  check_end "$WORK/run" "$fps" "$fixture_end"
 done
+demo_end=$(end_sample "$ZOOT_SRC")
+check_end "$ZOOT_SRC" 1 "$demo_end"
 echo "ok: the capture ends with the first frame after position 25 is heard, at 1 to 1000 fps"
 
 # Too short to end the demo: one reason, the same in all three tools.

@@ -35,11 +35,11 @@ struct Owned {
     Owned &operator=(const Owned &) = delete;
 };
 
-// The fixture: strokes of 3, 1, 0 and 2 points (file units are eighth pixels;
+// The fixture (also a fuzz seed): strokes of 3, 1, 0 and 2 points (file units are eighth pixels;
 // y moves up by 104 quarter pixels).
 TEST(DrawingLoad, ReadsStrokesInQuarterPixels)
 {
-    drawing_rec *rec = drawing_load(ZOOT_TEST_DATA "/drawing_tiny.txt");
+    drawing_rec *rec = drawing_load(ZOOT_SOURCE_DIR "/tests/fuzz/drawing_load_fuzz/tiny.txt");
     Owned own(rec);
     ASSERT_NE(rec, nullptr) << drawing_errorstr;
     ASSERT_EQ(rec->nstrokes, 4);

@@ -237,5 +237,33 @@ TEST(Pace, PositionOfTheSampleBeingHeard)
     mzx_carry = 0;
 }
 
+// The watched position is remembered from its first tick on: here the song's
+// last tick (position 12, row 63, tick 831), which is long gone from the
+// kept ticks when it is looked at after the song has come round again.
+TEST(Pace, WatchedPositionOnceReached)
+{
+    auto module = one_tick_rows_module(13);
+    ASSERT_EQ(mzx_init_silent(), 1);
+    ASSERT_EQ(mzx_get(module.data(), static_cast<uint32_t>(module.size())), 1);
+    mzx_rate = 47;
+    mzx_carry = 0;
+    pace_reset();
+    pace_watch(1263);
+    pace_fill_to(938 * 831 - PACE_BUFFER);
+    EXPECT_EQ(pace_reached_at, -1) << "tick 831 not begun";
+    pace_fill_to(938 * 2000);
+    EXPECT_EQ(pace_reached_at, 938 * 831);
+    EXPECT_EQ(pace_reached_pos, 1263);
+    EXPECT_NE(pace_position_at(938 * 831), 1263) << "no longer among the kept ticks";
+    pace_watch(1300);
+    pace_fill_to(938 * 3000);
+    EXPECT_EQ(pace_reached_at, -1) << "never reached";
+    pace_reset();
+    EXPECT_EQ(pace_reached_at, -1);
+    mzx_tickhook = nullptr;
+    mzx_rate = 0;
+    mzx_carry = 0;
+}
+
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -155,11 +156,20 @@ TEST(PtTables, Waveforms)
     for (int k = 0; k < 64; k++) {
         EXPECT_EQ(pt_sinetable[k], static_cast<int>(std::trunc(255 * std::sin(2 * M_PI * k / 64)))) << k;
         EXPECT_EQ(pt_ramptable[k], 255 - 8 * k) << k;
-        EXPECT_EQ(pt_squaretable[k], k < 16 ? 0 : k < 32 ? 255 : k < 48 ? 0 : -256) << k;
         EXPECT_GE(pt_randtable[k], -256) << k;
         EXPECT_LE(pt_randtable[k], 254) << k;
     }
+    // The square wave as runs of equal entries: four quarters, silent in the
+    // first and third, full scale up in the second and down in the fourth.
+    std::vector<std::array<int, 3>> runs; // first entry, last entry, value
+    for (int k = 0; k < 64; k++) {
+        if (runs.empty() || runs.back()[2] != pt_squaretable[k])
+            runs.push_back({k, k, pt_squaretable[k]});
+        runs.back()[1] = k;
+    }
+    EXPECT_EQ(runs, (std::vector<std::array<int, 3>>{{0, 15, 0}, {16, 31, 255}, {32, 47, 0}, {48, 63, -256}}));
     EXPECT_EQ(pt_waveforms[0], pt_sinetable);
+    EXPECT_EQ(pt_waveforms[2], pt_squaretable);
     EXPECT_EQ(pt_waveforms[3], pt_randtable);
     EXPECT_EQ(pt_vibratotable, pt_sinetable);
     EXPECT_EQ(pt_tremolotable, pt_sinetable);

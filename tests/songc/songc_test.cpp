@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -323,8 +324,12 @@ std::string pcm16(std::initializer_list<int> v)
     return s;
 }
 
+// A folder of its own for each test and process, so that tests run in
+// parallel (or by two builds at once) never share one.
 struct wav_dir {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "songc_wav";
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                ("songc_wav_" + std::to_string(getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     wav_dir() { std::filesystem::create_directories(dir / "samples"); }
     ~wav_dir() { std::filesystem::remove_all(dir); }
     void put(const std::string &name, const std::string &bytes) const

@@ -391,7 +391,7 @@ TEST(CgmLoad, ReasonNamesTheLine)
 
 TEST(CgmLoad, HandMadeFileFromDisk)
 {
-    Pic pic(cgm_load(ZOOT_TEST_DATA "/vector/flag.cgm"));
+    Pic pic(cgm_load(ZOOT_SOURCE_DIR "/tests/fuzz/cgm_load_fuzz/flag.cgm"));
     ASSERT_TRUE(pic) << cgm_errorstr;
     EXPECT_EQ(pic->ncolors, 4);
     EXPECT_EQ(pic->background, 0x102030u);

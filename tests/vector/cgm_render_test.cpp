@@ -167,7 +167,7 @@ void counting_xform(int32_t x, int32_t y, int32_t *ox, int32_t *oy)
 
 TEST(Render, HandMadePicture)
 {
-    Pic pic(cgm_load(ZOOT_TEST_DATA "/vector/flag.cgm"));
+    Pic pic(cgm_load(ZOOT_SOURCE_DIR "/tests/fuzz/cgm_load_fuzz/flag.cgm"));
     ASSERT_TRUE(pic) << cgm_errorstr;
     Placement at(0, 0, 100); // 200 x 100 units -> 200 x 100 pixels from (60, 50)
     Buffer b;

@@ -2,6 +2,7 @@
 request, and Debian's chromium driven headless through chromedriver."""
 import functools
 import http.server
+import os
 import shutil
 import signal
 import sys
@@ -20,13 +21,21 @@ signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
 
 
 class Site:
-    """Serves a folder on 127.0.0.1 (a free port) and keeps (path, status) of every request."""
+    """Serves a folder on 127.0.0.1 (a free port) under the path `base` (e.g.
+    /demos/zoot/, as a page hosted in a sub-folder of a site is; anything
+    outside it is 404), and keeps (path, status) of every request."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, base='/'):
         self.requests = []
+        base = '/' + base.strip('/') + '/' if base.strip('/') else '/'
         site = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
+            def translate_path(self, path):
+                if not path.startswith(base):
+                    return os.path.join(folder, 'not-under-the-base-path', 'x')
+                return super().translate_path('/' + path[len(base):])
+
             def log_request(self, code='-', size='-'):
                 site.requests.append((self.path, int(code) if str(code).isdigit() else 0))
 
@@ -35,7 +44,7 @@ class Site:
 
         self.server = http.server.ThreadingHTTPServer(
             ('127.0.0.1', 0), functools.partial(Handler, directory=folder))
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.url = 'http://127.0.0.1:%d%s' % (self.server.server_address[1], base)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def failed(self):

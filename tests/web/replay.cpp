@@ -4,6 +4,7 @@
 // presentation, and writes the chunky area (320x200, surface rows 20-219) of
 // each frame asked for as raw RGB bytes, each RGB565 value with its low bits
 // zero, to OUTDIR/frame-<index>.rgb. Run from the repository root (data/).
+#include "demo/frame.h"
 #include "demo/timeline.h"
 #include "platform/sdl/video.h"
 #include "music/mzx.h"

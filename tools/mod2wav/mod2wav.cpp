@@ -154,9 +154,7 @@ int main(int argc, char **argv)
     std::vector<cli_option> options = {
         {"seconds", 0, true,
          [&](const std::string &v) {
-             char *end = nullptr;
-             seconds = std::strtod(v.c_str(), &end);
-             if (v.empty() || *end || !(seconds >= 0) || seconds > MAX_SECONDS)
+             if (!cli_number(v, 0, MAX_SECONDS, seconds))
                  fail("--seconds: not a number of seconds from 0 to 3600: " + v);
              return true;
          }},

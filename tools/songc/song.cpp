@@ -1,17 +1,17 @@
 // Score parser and module writer of the song compiler.
 #include "song.h"
 
+#include "music/pt.h"
+
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
 namespace {
 
-// Amiga periods (finetune 0) of C-1..B-3, the range every MOD player agrees on.
-const int kPeriods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-                          428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-                          214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
-constexpr int kFirstNote = 24;  // C-1 in the player's 84-note table
+// Notes C-1..B-3 of the player's 84-note period table: the range every MOD
+// player agrees on.
+constexpr int kFirstNote = 24;  // C-1
 constexpr int kLastNote = 59;   // B-3
 constexpr int kRows = 64;
 
@@ -694,7 +694,7 @@ int song_period(int note)
 {
     if (note < kFirstNote || note > kLastNote)
         return 0;
-    return kPeriods[note - kFirstNote];
+    return pt_periodtable[0][note]; // the player's own periods, finetune 0
 }
 
 std::vector<double> song_timeline(const song &s, double tick_rate)

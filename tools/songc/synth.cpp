@@ -1,6 +1,8 @@
 // Instrument synthesis: drums, noise effects and additive tones into 8-bit samples.
 #include "song.h"
 
+#include "music/mix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,8 +10,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// PAL Amiga clock: a sample played at period P runs at kClock / P bytes per second.
-constexpr double kClock = 3546895.0;
+// The mixer's clock: a sample played at period P runs at kClock / P bytes per
+// second, so a sample made for a note sounds at its pitch in the demo.
+constexpr double kClock = MIX_CLOCK;
 
 using params_t = std::map<std::string, std::string>;
 

@@ -1,6 +1,7 @@
 // svg2cgm: converts filled SVG art into the clear-text CGM pictures that the demo reads.
 #include "cli.h"
 #include "geom.h"
+#include "inputs.h"
 #include "svg.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@
 using namespace svgart;
 
 static const char TOOL[] = "svg2cgm";
-// Warnings are printed while the inputs are read the first time; --strict
-// turns them into errors.
-static bool first_pass = true, warned = false, strict = false;
 
 static const char *usage =
     "Usage: svg2cgm [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.cgm\n"
@@ -55,10 +53,12 @@ static const char *usage =
     "  --version            show the version and exit\n"
     "\n"
     "A gradient becomes one flat colour: the average of its colours along the\n"
-    "gradient (each stretch between two stops weighted by its length). Opacity\n"
-    "is blended over the --matte colour. Text, images, filters, masks, clip\n"
-    "paths, patterns and markers are not drawn: one warning per kind names the\n"
-    "line of the first such element.\n"
+    "gradient (each stretch between two stops weighted by its length), with a\n"
+    "warning. Opacity is blended over the --matte colour. stroke-dasharray cuts\n"
+    "strokes into dashes; a nested <svg> places its viewBox in its viewport (what\n"
+    "lies beyond the viewport is drawn, with a warning). Text, images, filters,\n"
+    "masks, clip paths, patterns and markers are not drawn: one warning per kind\n"
+    "names the line of the first such element.\n"
     "\n"
     "Colour indices stay within 1..99 (the reader maps file indices 0..99), so\n"
     "the picture never uses the demo's entries 126 and 127. Each polygon has at\n"
@@ -67,7 +67,7 @@ static const char *usage =
 
 static int fail(const std::string &msg)
 {
-    std::fprintf(stderr, "svg2cgm: %s\n", msg.c_str());
+    refuse(TOOL, msg);
     return 1;
 }
 
@@ -186,7 +186,8 @@ static void emit(const region &r, int color, double tol, int depth, std::vector<
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> inputs;
+    inputs art;
+    art.tool = TOOL;
     std::string outpath, name, plan_file, palette_from;
     double size = 4000, tol = 3, min_area = 20, snap = 20;
     int first = 1, last = 99, silhouette = 0;
@@ -207,10 +208,7 @@ int main(int argc, char **argv)
         n = static_cast<int>(d);
         return true;
     };
-    auto refuse = [](const std::string &msg) {
-        fail(msg);
-        return false;
-    };
+    auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
     auto entry_option = [&](bool reserved) {
         return [&, reserved](const std::string &v) {
             return parse_entry(v, plan, reserved) ||
@@ -287,11 +285,11 @@ int main(int argc, char **argv)
          }},
         {"matte", 0, true, [&](const std::string &v) { return parse_hex(v, matte) || refuse("--matte needs RRGGBB"); }},
         {"stats", 0, false, [&](const std::string &) { return stats = true; }},
-        {"strict", 0, false, [&](const std::string &) { return strict = true; }},
+        {"strict", 0, false, [&](const std::string &) { return art.strict = true; }},
     };
-    if (int status = cli_parse(TOOL, usage, argc, argv, options, inputs); status >= 0)
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, art.files); status >= 0)
         return status;
-    if (inputs.empty())
+    if (art.files.empty())
         return fail("no input (see --help)");
     if (first > last)
         return fail("--first is above --last");
@@ -314,52 +312,15 @@ int main(int argc, char **argv)
 
     // Two passes: the first finds the art's extent, the second flattens with the
     // tolerance expressed in file units.
-    auto read_all = [&](double t, std::vector<shape> &shapes) -> bool {
-        shapes.clear();
-        for (const std::string &in : inputs) {
-            std::string path = in, err;
-            affine place;
-            size_t at = in.rfind('@');
-            if (at != std::string::npos && at > 0 && in.find('/', at) == std::string::npos) {
-                path = in.substr(0, at);
-                if (!parse_place(in.substr(at + 1), place)) {
-                    fail(in + ": placement must be @tx,ty[,sx[,sy]]");
-                    return false;
-                }
-            }
-            image img;
-            if (!load(path, place, t, img, err)) {
-                fail(err);
-                return false;
-            }
-            if (first_pass)
-                for (const auto &w : img.warnings) {
-                    std::fprintf(stderr, "%s: %s: %s\n", TOOL, path.c_str(), describe(w).c_str());
-                    warned = true;
-                }
-            for (auto &s : img.shapes)
-                shapes.push_back(std::move(s));
-        }
-        return true;
-    };
     std::vector<shape> shapes;
-    if (!read_all(1e-2, shapes))
+    if (!read_inputs(art, 1e-2, shapes))
         return 1;
-    first_pass = false;
-    if (warned && strict)
-        return fail("--strict: the warnings above are errors");
-    double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
-    for (auto &s : shapes)
-        for (auto &p : s.paths)
-            for (auto &q : p.pts) {
-                double w = s.stroke.set ? s.stroke_width / 2 : 0;
-                bx0 = std::min(bx0, q.x - w), bx1 = std::max(bx1, q.x + w);
-                by0 = std::min(by0, q.y - w), by1 = std::max(by1, q.y + w);
-            }
-    if (!(bx1 > bx0 || by1 > by0))
+    extent box = extent_of(shapes, true);
+    if (box.empty())
         return fail("the input has nothing to draw");
-    double scale = size / std::max(bx1 - bx0, by1 - by0);
-    if (!read_all(tol / scale * 0.5, shapes))
+    double bx0 = box.x0, by1 = box.y1;
+    double scale = size / std::max(box.x1 - box.x0, box.y1 - box.y0);
+    if (!read_inputs(art, tol / scale * 0.5, shapes))
         return 1;
     auto to_int = [&](const subpath &sp) {
         ipath p;
@@ -559,17 +520,8 @@ int main(int argc, char **argv)
         npts += static_cast<long>(p.pts.size());
     }
     o << "ENDPIC;\nENDMF;\n";
-    if (outpath.empty() || outpath == "-") {
-        std::fputs(o.str().c_str(), stdout);
-    } else {
-        std::ofstream f(outpath, std::ios::binary);
-        if (!f)
-            return fail(outpath + ": cannot write: " + std::strerror(errno));
-        f << o.str();
-        f.close();
-        if (!f)
-            return fail(outpath + ": cannot write: " + std::strerror(errno));
-    }
+    if (!write_output(TOOL, outpath, o.str()))
+        return 1;
     if (stats)
         std::fprintf(stderr, "svg2cgm: %s: %d colour entries (%zu used by the art), %zu polygons, %ld points\n",
                      name.c_str(), top, index_of.size(), polys.size(), npts);

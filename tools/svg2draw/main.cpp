@@ -1,6 +1,7 @@
 // svg2draw: turns SVG art into a line drawing (stroke text file) that builds up outline first, details last.
 #include "cli.h"
 #include "geom.h"
+#include "inputs.h"
 #include "svg.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@
 using namespace svgart;
 
 static const char TOOL[] = "svg2draw";
-// Warnings are printed while the inputs are read the first time; --strict
-// turns them into errors.
-static bool first_pass = true, warned = false, strict = false;
 
 static const char *usage =
     "Usage: svg2draw [options] INPUT.svg[@tx,ty[,sx[,sy]]]... -o OUTPUT.txt\n"
@@ -47,15 +45,16 @@ static const char *usage =
     "  -h, --help        show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
-    "The SVG is read as svg2cgm reads it (gradients as their average colour;\n"
-    "text, images, filters, masks, clip paths, patterns and markers left out with\n"
-    "one warning per kind); translucent paint is drawn as opaque, with a warning.\n"
+    "The SVG is read as svg2cgm reads it (gradients as their average colour and\n"
+    "text, images, filters, masks, clip paths, patterns and markers left out, with\n"
+    "one warning per kind; dashes and nested viewports drawn); translucent paint\n"
+    "is drawn as opaque, with a warning.\n"
     "\n"
     "A drawing holds at most 1000 strokes; the shortest are left out past that.\n";
 
 static int fail(const std::string &msg)
 {
-    std::fprintf(stderr, "svg2draw: %s\n", msg.c_str());
+    refuse(TOOL, msg);
     return 1;
 }
 
@@ -132,7 +131,8 @@ static polyline resample(const polyline &p, int k)
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> inputs;
+    inputs art;
+    art.tool = TOOL;
     std::string outpath;
     double bx0 = 0, by0 = 0, bx1 = 320, by1 = 200, tol = 0.3, gap = 1.2, min_len = 2;
     long segments = 0;
@@ -142,10 +142,7 @@ int main(int argc, char **argv)
         d = std::strtod(v.c_str(), &end);
         return !v.empty() && !*end && std::isfinite(d);
     };
-    auto refuse = [](const std::string &msg) {
-        fail(msg);
-        return false;
-    };
+    auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
         {"box", 0, true,
@@ -171,70 +168,38 @@ int main(int argc, char **argv)
          }},
         {"no-silhouette", 0, false, [&](const std::string &) { return !(silhouette = false); }},
         {"stats", 0, false, [&](const std::string &) { return stats = true; }},
-        {"strict", 0, false, [&](const std::string &) { return strict = true; }},
+        {"strict", 0, false, [&](const std::string &) { return art.strict = true; }},
     };
-    if (int status = cli_parse(TOOL, usage, argc, argv, options, inputs); status >= 0)
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, art.files); status >= 0)
         return status;
-    if (inputs.empty())
+    if (art.files.empty())
         return fail("no input (see --help)");
 
-    auto read_all = [&](double t, std::vector<shape> &shapes) -> bool {
-        shapes.clear();
-        for (const std::string &in : inputs) {
-            std::string path = in, err;
-            affine place;
-            size_t at = in.rfind('@');
-            if (at != std::string::npos && at > 0 && in.find('/', at) == std::string::npos) {
-                path = in.substr(0, at);
-                if (!parse_place(in.substr(at + 1), place)) {
-                    fail(in + ": placement must be @tx,ty[,sx[,sy]]");
-                    return false;
+    // Lines follow colour areas, not their opacity: translucent paint is
+    // drawn as opaque, and paint that cannot be seen not at all.
+    art.review = [](image &img) {
+        warning seethrough{"translucent paint (opacity, fill-opacity, rgba): drawn as opaque", 0, 0};
+        for (auto &s : img.shapes)
+            for (paint *pa : {&s.fill, &s.stroke})
+                if (pa->set && pa->alpha < 1) {
+                    if (seethrough.count++ == 0)
+                        seethrough.line = s.line;
+                    if (pa->alpha < 0.01)
+                        pa->set = false;
                 }
-            }
-            image img;
-            if (!load(path, place, t, img, err)) {
-                fail(err);
-                return false;
-            }
-            // Lines follow colour areas, not their opacity: translucent paint
-            // is drawn as opaque, and paint that cannot be seen not at all.
-            warning seethrough{"translucent paint (opacity, fill-opacity, rgba): drawn as opaque", 0, 0};
-            for (auto &s : img.shapes)
-                for (paint *pa : {&s.fill, &s.stroke})
-                    if (pa->set && pa->alpha < 1) {
-                        if (seethrough.count++ == 0)
-                            seethrough.line = s.line;
-                        if (pa->alpha < 0.01)
-                            pa->set = false;
-                    }
-            if (seethrough.count)
-                img.warnings.push_back(seethrough);
-            if (first_pass)
-                for (const auto &w : img.warnings) {
-                    std::fprintf(stderr, "%s: %s: %s\n", TOOL, path.c_str(), describe(w).c_str());
-                    warned = true;
-                }
-            for (auto &s : img.shapes)
-                shapes.push_back(std::move(s));
-        }
-        return true;
+        if (seethrough.count)
+            img.warnings.push_back(seethrough);
     };
     std::vector<shape> shapes;
-    if (!read_all(1e-2, shapes))
+    if (!read_inputs(art, 1e-2, shapes))
         return 1;
-    first_pass = false;
-    if (warned && strict)
-        return fail("--strict: the warnings above are errors");
-    double ax0 = 1e300, ay0 = 1e300, ax1 = -1e300, ay1 = -1e300;
-    for (auto &s : shapes)
-        for (auto &p : s.paths)
-            for (auto &q : p.pts)
-                ax0 = std::min(ax0, q.x), ax1 = std::max(ax1, q.x), ay0 = std::min(ay0, q.y), ay1 = std::max(ay1, q.y);
-    if (!(ax1 > ax0 || ay1 > ay0))
+    extent art_box = extent_of(shapes, false);
+    if (art_box.empty())
         return fail("the input has nothing to draw");
+    double ax0 = art_box.x0, ay0 = art_box.y0, ax1 = art_box.x1, ay1 = art_box.y1;
     double scale = std::min((bx1 - bx0) / std::max(ax1 - ax0, 1e-9), (by1 - by0) / std::max(ay1 - ay0, 1e-9));
     double ox = (bx0 + bx1) / 2 - (ax0 + ax1) / 2 * scale, oy = (by0 + by1) / 2 - (ay0 + ay1) / 2 * scale;
-    if (!read_all(tol / scale * 0.5, shapes))
+    if (!read_inputs(art, tol / scale * 0.5, shapes))
         return 1;
     auto to_px = [&](pt q) { return pt{ox + q.x * scale, oy + q.y * scale}; };
     auto to_int = [&](const subpath &sp) {
@@ -453,17 +418,8 @@ int main(int argc, char **argv)
         nseg += static_cast<long>(p.size()) - 1;
     }
     o << "-1\n";
-    if (outpath.empty() || outpath == "-")
-        std::fputs(o.str().c_str(), stdout);
-    else {
-        std::ofstream f(outpath, std::ios::binary);
-        if (!f)
-            return fail(outpath + ": cannot write: " + std::strerror(errno));
-        f << o.str();
-        f.close();
-        if (!f)
-            return fail(outpath + ": cannot write: " + std::strerror(errno));
-    }
+    if (!write_output(TOOL, outpath, o.str()))
+        return 1;
     if (stats)
         std::fprintf(stderr, "svg2draw: %zu strokes, %ld segments\n", out.size(), nseg);
     return 0;

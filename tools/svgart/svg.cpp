@@ -1,4 +1,4 @@
-// Reading flat SVG art: a small XML scanner into an element tree, the style
+// Reading flat SVG art: pugixml's document as an element tree, the style
 // cascade (attributes, <style> sheets, style attributes), <use>, gradients as
 // flat colours, transforms and path flattening.
 //
@@ -9,6 +9,8 @@
 // notations such as hsl() to us: it parses paths, transforms and attributes,
 // which were already the smallest part here.
 #include "svg.h"
+
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,16 +50,16 @@ struct style {
     double fill_opacity = 1, stroke_opacity = 1;
     bool evenodd = false;
     bool hidden = false;
+    std::vector<double> dash; // stroke-dasharray in user units, an even count; empty: solid
+    double dash_offset = 0;
+    double vw = 100, vh = 100; // the viewport's size in user units, for percentages
     affine m;
 };
 
 struct element {
     std::string name;
     std::map<std::string, std::string> attr;
-    bool self_closing = false;
-    bool closing = false;
     bool foreign = false; // a prefixed name other than svg: (an editor's own data)
-    size_t start = 0;     // offset of its "<"
 };
 
 // Number scanner for path data and lists: "1.5-2", ".5.5", "1e-3", separators.
@@ -413,129 +415,91 @@ void trim(std::string &s)
     s.erase(0, i);
 }
 
-// Reads the next element tag; skips text, comments, declarations and CDATA.
-// Returns 0 at the end, -1 on malformed markup.
-int next_element(const std::string &s, size_t &i, element &e, std::string &err)
+// A stroke-dasharray: lengths in user units ("px" allowed), repeated to an
+// even count; "none" or all zeros is solid. False (and solid) for anything
+// else: percentages, other units, negative lengths.
+bool dash_array(std::string s, std::vector<double> &dash)
 {
-    for (;;) {
-        size_t lt = s.find('<', i);
-        if (lt == std::string::npos) {
-            i = s.size();
-            return 0;
+    trim(s);
+    if (s == "inherit")
+        return true;
+    dash.clear();
+    if (s == "none")
+        return true;
+    for (auto &ch : s)
+        if (ch == ',')
+            ch = ' ';
+    std::stringstream ss(s);
+    std::string word;
+    double sum = 0;
+    std::vector<double> v;
+    while (ss >> word) {
+        char *end = nullptr;
+        double d = std::strtod(word.c_str(), &end);
+        if (end == word.c_str() || (*end && std::strcmp(end, "px") != 0) || !std::isfinite(d) || d < 0)
+            return false;
+        v.push_back(d);
+        sum += d;
+    }
+    if (sum <= 0)
+        return true;
+    if (v.size() % 2)
+        v.insert(v.end(), v.begin(), v.end());
+    dash = v;
+    return true;
+}
+
+// Cuts polylines into dashes: on for dash[0], off for dash[1], ... from
+// `offset` into the pattern, anew at the start of every subpath.
+std::vector<subpath> dashed(const std::vector<subpath> &in, const std::vector<double> &dash, double offset)
+{
+    double period = 0;
+    for (double d : dash)
+        period += d;
+    std::vector<subpath> out;
+    for (const subpath &sp : in) {
+        std::vector<pt> pts = sp.pts;
+        if (sp.closed && pts.size() > 1)
+            pts.push_back(pts.front());
+        if (pts.size() < 2)
+            continue;
+        double o = std::fmod(offset, period);
+        if (o < 0)
+            o += period;
+        size_t k = 0;
+        while (o >= dash[k]) {
+            o -= dash[k];
+            k = (k + 1) % dash.size();
         }
-        i = lt;
-        auto skip_to = [&](const char *end) {
-            size_t k = s.find(end, i);
-            if (k == std::string::npos) {
-                err = "unterminated markup";
-                return false;
+        double left = dash[k] - o; // of the current dash or gap
+        subpath cur;
+        if (k % 2 == 0)
+            cur.pts.push_back(pts[0]);
+        for (size_t i = 1; i < pts.size(); i++) {
+            pt a = pts[i - 1], b = pts[i];
+            double len = std::hypot(b.x - a.x, b.y - a.y), t = 0;
+            while (len - t > left) {
+                t += left;
+                pt p{a.x + (b.x - a.x) * t / len, a.y + (b.y - a.y) * t / len};
+                if (k % 2 == 0) {
+                    cur.pts.push_back(p);
+                    if (cur.pts.size() >= 2)
+                        out.push_back(cur);
+                    cur.pts.clear();
+                } else {
+                    cur.pts = {p};
+                }
+                k = (k + 1) % dash.size();
+                left = dash[k];
             }
-            i = k + std::strlen(end);
-            return true;
-        };
-        if (s.compare(i, 4, "<!--") == 0) {
-            if (!skip_to("-->"))
-                return -1;
-            continue;
+            left -= len - t;
+            if (k % 2 == 0)
+                cur.pts.push_back(b);
         }
-        if (s.compare(i, 9, "<![CDATA[") == 0) {
-            if (!skip_to("]]>"))
-                return -1;
-            continue;
-        }
-        if (s.compare(i, 2, "<?") == 0) {
-            if (!skip_to("?>"))
-                return -1;
-            continue;
-        }
-        if (s.compare(i, 2, "<!") == 0) {
-            // A DOCTYPE may carry an internal subset in brackets.
-            int depth = 0;
-            size_t k = i + 2;
-            for (; k < s.size(); k++) {
-                if (s[k] == '[')
-                    depth++;
-                else if (s[k] == ']')
-                    depth--;
-                else if (s[k] == '>' && depth <= 0)
-                    break;
-            }
-            if (k >= s.size()) {
-                err = "unterminated declaration";
-                return -1;
-            }
-            i = k + 1;
-            continue;
-        }
-        break;
+        if (k % 2 == 0 && cur.pts.size() >= 2)
+            out.push_back(cur);
     }
-    e = element{};
-    e.start = i;
-    i++;
-    if (i < s.size() && s[i] == '/') {
-        e.closing = true;
-        i++;
-    }
-    size_t n0 = i;
-    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i])) && s[i] != '>' && s[i] != '/')
-        i++;
-    e.name = s.substr(n0, i - n0);
-    size_t colon = e.name.find(':');
-    if (colon != std::string::npos) {
-        e.foreign = e.name.compare(0, colon, "svg") != 0;
-        e.name = e.name.substr(colon + 1); // "svg:path" is a path
-    }
-    if (e.name.empty()) {
-        err = "empty element name";
-        return -1;
-    }
-    for (;;) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            i++;
-        if (i >= s.size()) {
-            err = "unterminated element <" + e.name + ">";
-            return -1;
-        }
-        if (s[i] == '>') {
-            i++;
-            return 1;
-        }
-        if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '>') {
-            e.self_closing = true;
-            i += 2;
-            return 1;
-        }
-        size_t a0 = i;
-        while (i < s.size() && s[i] != '=' && !std::isspace(static_cast<unsigned char>(s[i])) && s[i] != '>')
-            i++;
-        std::string name = s.substr(a0, i - a0);
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            i++;
-        if (i >= s.size() || s[i] != '=') {
-            err = "attribute \"" + name + "\" of <" + e.name + "> has no value";
-            return -1;
-        }
-        i++;
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            i++;
-        if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) {
-            err = "attribute \"" + name + "\" of <" + e.name + "> is not quoted";
-            return -1;
-        }
-        char q = s[i++];
-        size_t v0 = i;
-        size_t v1 = s.find(q, i);
-        if (v1 == std::string::npos) {
-            err = "unterminated attribute value";
-            return -1;
-        }
-        std::string val = s.substr(v0, v1 - v0);
-        // Only the entities that can appear in numbers, colours and ids.
-        for (size_t k; (k = val.find("&amp;")) != std::string::npos;)
-            val.replace(k, 5, "&");
-        e.attr[name] = val;
-        i = v1 + 1;
-    }
+    return out;
 }
 
 std::vector<double> num_list(const std::string &s)
@@ -741,7 +705,7 @@ struct css_rule {
 // Style properties the reader knows; other declarations are ignored.
 const char *const known_props[] = {"fill",         "stroke",    "stroke-width", "fill-opacity", "stroke-opacity",
                                    "opacity",      "fill-rule", "display",      "visibility",   "color",
-                                   "stop-color",   "stop-opacity"};
+                                   "stop-color",   "stop-opacity", "stroke-dasharray", "stroke-dashoffset"};
 
 bool known_prop(const std::string &n)
 {
@@ -803,47 +767,64 @@ struct reader {
         return false;
     }
 
-    // Builds the tree; the root is node 0, a virtual parent of the document.
+    // Builds the tree from pugixml's document (entities, CDATA and comments
+    // are XML's business); the root is node 0, a virtual parent of the
+    // document. Lines come from the offsets of the element names, which
+    // pugixml's in-place parsing leaves where they stood in the text.
     bool build()
     {
-        nodes.push_back({});
-        std::vector<int> open{0};
-        size_t i = 0, counted = 0;
+        pugi::xml_document doc;
+        pugi::xml_parse_result res =
+            doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        size_t counted = 0;
         int line = 1;
-        element e;
-        int r;
-        size_t text_from = 0;
-        while ((r = next_element(text, i, e, err)) == 1) {
+        auto line_at = [&](size_t offset) {
+            offset = std::clamp(offset, counted, text.size()); // offsets grow in document order
             line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                                text.begin() + static_cast<long>(e.start), '\n'));
-            counted = e.start;
-            node &top = nodes[static_cast<size_t>(open.back())];
-            if (top.e.name == "style")
-                top.text += text.substr(text_from, e.start - text_from);
-            text_from = i;
-            if (e.closing) {
-                if (open.size() < 2 || top.e.name != e.name)
-                    return fail(line, "unexpected </" + e.name + ">");
-                open.pop_back();
+                                                text.begin() + static_cast<long>(offset), '\n'));
+            counted = offset;
+            return line;
+        };
+        if (!res) {
+            std::string why = res.description();
+            if (!why.empty())
+                why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+            return fail(line_at(static_cast<size_t>(std::max<ptrdiff_t>(res.offset, 0))), "not well-formed XML: " + why);
+        }
+        nodes.push_back({});
+        // Depth first, in document order, without recursion (nesting may be deep).
+        std::vector<std::pair<pugi::xml_node, int>> todo;
+        for (pugi::xml_node k = doc.last_child(); k; k = k.previous_sibling())
+            todo.push_back({k, 0});
+        while (!todo.empty()) {
+            auto [xn, parent] = todo.back();
+            todo.pop_back();
+            if (xn.type() == pugi::node_pcdata || xn.type() == pugi::node_cdata) {
+                if (nodes[static_cast<size_t>(parent)].e.name == "style")
+                    nodes[static_cast<size_t>(parent)].text += xn.value();
                 continue;
             }
+            if (xn.type() != pugi::node_element)
+                continue;
+            element e;
+            e.name = xn.name();
+            size_t colon = e.name.find(':');
+            if (colon != std::string::npos) {
+                e.foreign = e.name.compare(0, colon, "svg") != 0;
+                e.name = e.name.substr(colon + 1); // "svg:path" is a path
+            }
+            for (pugi::xml_attribute a : xn.attributes())
+                e.attr[a.name()] = a.value();
             int idx = static_cast<int>(nodes.size());
-            nodes[static_cast<size_t>(open.back())].kids.push_back(idx);
-            nodes.push_back({e, line, {}, {}});
-            auto id = e.attr.find("id");
-            if (id != e.attr.end() && !ids.count(id->second))
+            nodes[static_cast<size_t>(parent)].kids.push_back(idx);
+            nodes.push_back({std::move(e), line_at(static_cast<size_t>(std::max<ptrdiff_t>(xn.offset_debug(), 0))),
+                             {}, {}});
+            auto id = nodes.back().e.attr.find("id");
+            if (id != nodes.back().e.attr.end() && !ids.count(id->second))
                 ids[id->second] = idx;
-            if (!e.self_closing)
-                open.push_back(idx);
+            for (pugi::xml_node k = xn.last_child(); k; k = k.previous_sibling())
+                todo.push_back({k, idx});
         }
-        if (r < 0) {
-            line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                                text.begin() + static_cast<long>(std::min(i, text.size())), '\n'));
-            return fail(line, err);
-        }
-        if (open.size() > 1)
-            return fail(nodes[static_cast<size_t>(open.back())].line,
-                        "unclosed <" + nodes[static_cast<size_t>(open.back())].e.name + ">");
         for (size_t k = 1; k < nodes.size(); k++)
             if (nodes[k].e.name == "svg" && !nodes[k].e.foreign)
                 return true;
@@ -856,9 +837,6 @@ struct reader {
     void read_sheet(const node &n)
     {
         std::string css = n.text;
-        for (const char *mark : {"<![CDATA[", "]]>"})
-            for (size_t k; (k = css.find(mark)) != std::string::npos;)
-                css.erase(k, std::strlen(mark));
         for (size_t k; (k = css.find("/*")) != std::string::npos;) {
             size_t e = css.find("*/", k + 2);
             css.erase(k, e == std::string::npos ? std::string::npos : e + 2 - k);
@@ -991,7 +969,7 @@ struct reader {
 
     // A gradient as one colour: the average along its vector (or radius),
     // stops premultiplied by their opacity; false when it has no stops.
-    bool gradient_colour(int idx, uint32_t &rgb, double &alpha, int line)
+    bool gradient_colour(int idx, uint32_t &rgb, double &alpha, bool &varies)
     {
         // The stops may come from the gradients it refers to (href).
         int g = idx;
@@ -1050,7 +1028,8 @@ struct reader {
             add(stops[k], w);
             add(stops[k + 1], w);
         }
-        (void)line;
+        for (const stop &s : stops)
+            varies = varies || s.r != stops[0].r || s.g != stops[0].g || s.b != stops[0].b || s.a != stops[0].a;
         alpha = std::clamp(sum.a, 0.0, 1.0);
         rgb = sum.a > 1e-9 ? pack(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a) : 0;
         return true;
@@ -1092,7 +1071,10 @@ struct reader {
             if (kind == "linearGradient" || kind == "radialGradient") {
                 uint32_t c;
                 double a;
-                if (gradient_colour(id->second, c, a, line)) {
+                bool varies = false;
+                if (gradient_colour(id->second, c, a, varies)) {
+                    if (varies)
+                        warn("gradients (drawn as one flat colour, the average along the gradient)", line);
                     p = {true, c, a};
                     return true;
                 }
@@ -1150,6 +1132,10 @@ struct reader {
             st.opacity *= num("opacity");
         if (v.count("fill-rule"))
             st.evenodd = v["fill-rule"] == "evenodd";
+        if (v.count("stroke-dasharray") && !dash_array(v["stroke-dasharray"], st.dash))
+            warn("stroke-dasharray other than lengths in user units (drawn solid)", n.line);
+        if (v.count("stroke-dashoffset"))
+            st.dash_offset = num("stroke-dashoffset");
         if (v.count("display"))
             st.hidden = st.hidden || v["display"] == "none";
         if (v.count("visibility"))
@@ -1227,6 +1213,13 @@ struct reader {
             pt a = place.apply({x0, y0}), b = place.apply({x0 + w, y0 + h});
             out.x0 = std::min(a.x, b.x), out.y0 = std::min(a.y, b.y);
             out.x1 = std::max(a.x, b.x), out.y1 = std::max(a.y, b.y);
+            if (w > 0 && h > 0)
+                st.vw = w, st.vh = h;
+        } else if (name == "svg") {
+            if (!apply(st, n))
+                return false;
+            note_unsupported(n);
+            return nested_svg(n, st);
         }
         if (!apply(st, n))
             return false;
@@ -1303,12 +1296,90 @@ struct reader {
             auto id = e.attr.find("id");
             if (id != e.attr.end())
                 sh.id = id->second;
-            if (sh.fill.set || (sh.stroke.set && sh.stroke_width > 0))
+            if (sh.stroke.set && sh.stroke_width > 0 && !st.dash.empty()) {
+                // Dashes measured along the drawn path: lengths scale with the transform.
+                std::vector<double> dash = st.dash;
+                for (double &d : dash)
+                    d *= st.m.scale();
+                shape dashes = sh;
+                dashes.fill.set = false;
+                dashes.paths = dashed(sh.paths, dash, st.dash_offset * st.m.scale());
+                sh.stroke.set = false;
+                if (sh.fill.set)
+                    out.shapes.push_back(std::move(sh));
+                if (!dashes.paths.empty())
+                    out.shapes.push_back(std::move(dashes));
+            } else if (sh.fill.set || (sh.stroke.set && sh.stroke_width > 0)) {
                 out.shapes.push_back(std::move(sh));
+            }
         }
         for (int k : n.kids)
             if (!walk(k, st))
                 return false;
+        return true;
+    }
+
+    // An <svg> inside the art: a new viewport at x, y of width x height
+    // (percentages of the viewport around it), its viewBox fitted in as
+    // preserveAspectRatio says. What its content draws beyond the viewport
+    // is drawn all the same, with a warning, unless overflow is visible.
+    bool nested_svg(const node &n, style st)
+    {
+        const element &e = n.e;
+        auto len = [&](const char *k, double def, double ref) {
+            auto it = e.attr.find(k);
+            if (it == e.attr.end())
+                return def;
+            double v = std::strtod(it->second.c_str(), nullptr);
+            return it->second.find('%') != std::string::npos ? v * ref / 100 : v;
+        };
+        double x = len("x", 0, st.vw), y = len("y", 0, st.vh);
+        double w = len("width", st.vw, st.vw), h = len("height", st.vh, st.vh);
+        if (w <= 0 || h <= 0)
+            return true; // a viewport of no size shows nothing
+        const affine outer = st.m;
+        affine fit;
+        fit.e = x, fit.f = y;
+        st.vw = w, st.vh = h;
+        auto vb = e.attr.find("viewBox");
+        auto v = vb == e.attr.end() ? std::vector<double>{} : num_list(vb->second);
+        if (v.size() == 4 && v[2] > 0 && v[3] > 0) {
+            double sx = w / v[2], sy = h / v[3], ax = 0.5, ay = 0.5;
+            auto par = e.attr.find("preserveAspectRatio");
+            std::string how = par == e.attr.end() ? "xMidYMid meet" : par->second;
+            if (how.find("none") == std::string::npos) {
+                sx = sy = how.find("slice") != std::string::npos ? std::max(sx, sy) : std::min(sx, sy);
+                ax = how.find("xMin") != std::string::npos ? 0 : how.find("xMax") != std::string::npos ? 1 : 0.5;
+                ay = how.find("YMin") != std::string::npos ? 0 : how.find("YMax") != std::string::npos ? 1 : 0.5;
+            }
+            fit.a = sx, fit.d = sy;
+            fit.e = x - v[0] * sx + (w - v[2] * sx) * ax;
+            fit.f = y - v[1] * sy + (h - v[3] * sy) * ay;
+            st.vw = v[2], st.vh = v[3];
+        }
+        st.m = fit.then(outer);
+        size_t first = out.shapes.size();
+        for (int k : n.kids)
+            if (!walk(k, st))
+                return false;
+        auto ov = e.attr.find("overflow");
+        if (ov != e.attr.end() && (ov->second == "visible" || ov->second == "auto"))
+            return true;
+        // Back into the coordinates of the viewport's box.
+        double det = outer.a * outer.d - outer.b * outer.c;
+        if (det == 0)
+            return true;
+        double slack = 1e-6 * std::max(w, h);
+        for (size_t k = first; k < out.shapes.size(); k++)
+            for (auto &sp : out.shapes[k].paths)
+                for (auto &p : sp.pts) {
+                    double dx = p.x - outer.e, dy = p.y - outer.f;
+                    double ux = (outer.d * dx - outer.c * dy) / det, uy = (-outer.b * dx + outer.a * dy) / det;
+                    if (ux < x - slack || ux > x + w + slack || uy < y - slack || uy > y + h + slack) {
+                        warn("content beyond a nested <svg> viewport (drawn unclipped)", n.line);
+                        return true;
+                    }
+                }
         return true;
     }
 

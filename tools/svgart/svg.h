@@ -62,11 +62,15 @@ struct image {
 // attribute and <style> sheets (rules on element names, .class and #id);
 // <use> (with x, y and its transform); colours as #rgb, #rrggbb, #rgba,
 // #rrggbbaa, rgb(), rgba(), hsl(), hsla(), the CSS colour names and
-// currentColor; linear and radial gradients as one flat colour, the average of
-// the gradient's colours along its vector or radius (each stretch between two
-// stops weighted by its length, premultiplied by the stops' opacity). Text,
-// images, filters, masks, clip paths, patterns and markers are left out (or
-// the element drawn without them), each kind noted once in `warnings`.
+// currentColor; stroke-dasharray and -dashoffset (a dashed stroke becomes a
+// shape of its own after the fill, its dashes open subpaths); nested <svg>
+// viewports (x, y, width, height, viewBox, preserveAspectRatio; content beyond
+// them is noted, not clipped); linear and radial gradients as one flat colour,
+// the average of the gradient's colours along its vector or radius (each
+// stretch between two stops weighted by its length, premultiplied by the
+// stops' opacity), noted. Text, images, filters, masks, clip paths, patterns
+// and markers are left out (or the element drawn without them), each kind
+// noted once in `warnings`.
 bool parse(const std::string &text, const affine &place, double tol, image &out, std::string &err);
 bool load(const std::string &path, const affine &place, double tol, image &out, std::string &err);
 

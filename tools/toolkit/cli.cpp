@@ -3,10 +3,34 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const char *cli_version() { return ZOOT_VERSION; }
+
+bool cli_int(const std::string &text, long lo, long hi, int &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno || v < lo || v > hi)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool cli_number(const std::string &text, double lo, double hi, double &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || errno || !(v >= lo && v <= hi))
+        return false;
+    out = v;
+    return true;
+}
 
 int cli_parse(const char *tool, const char *usage, int argc, char **argv, const std::vector<cli_option> &options,
               std::vector<std::string> &operands, int bad)

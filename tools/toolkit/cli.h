@@ -25,5 +25,10 @@ struct cli_option {
 int cli_parse(const char *tool, const char *usage, int argc, char **argv, const std::vector<cli_option> &options,
               std::vector<std::string> &operands, int bad = 1);
 
+// Option values: the whole text a number from lo to hi (a whole number for
+// cli_int); false otherwise, and `out` is then left alone.
+bool cli_int(const std::string &text, long lo, long hi, int &out);
+bool cli_number(const std::string &text, double lo, double hi, double &out);
+
 // The project's version, "1.0.0".
 const char *cli_version();

@@ -20,17 +20,18 @@ static const char *usage =
     "of 320x128 8-bit pixels, each a grid of 10x4 cells of 32x32 pixels of which\n"
     "the left 28 columns are drawn. Pixel 0 is the glyph body (drawn in the text\n"
     "colour), 255 is transparent, and 1..254 is shading (it darkens or lightens\n"
-    "what lies under it): here an outline around the body (value 128) and a drop\n"
-    "shadow (value 64). The frames move each glyph up and down by --bob pixels,\n"
-    "so that a text, whose neighbouring characters show different frames, waves.\n"
+    "what lies under it): here an optional outline around the body (value 128)\n"
+    "and drop shadow (value 64). The defaults make the demo's font, which has\n"
+    "neither. The frames move each glyph up and down by --bob pixels, so that a\n"
+    "text, whose neighbouring characters show different frames, waves.\n"
     "\n"
     "  -o, --output FILE  output file (122880 bytes)\n"
     "  --size PX      pixel size of the font (default: the largest that fits)\n"
     "  --width PX     widest body allowed; wider glyphs are narrowed (default 22)\n"
     "  --stretch F    widen every glyph by the factor F to fill the 22-pixel pen\n"
     "                 advance (default 1.3)\n"
-    "  --outline PX   outline thickness, 0 for none (default 1)\n"
-    "  --shadow DX,DY drop shadow offset, 0,0 for none (default 2,2)\n"
+    "  --outline PX   outline thickness, 0 for none (default 0)\n"
+    "  --shadow DX,DY drop shadow offset, 0,0 for none (default 0,0)\n"
     "  --bob PX       vertical motion across the frames (default 1)\n"
     "  --threshold T  coverage (0..255) from which a pixel belongs to the body (default 110)\n"
     "  -h, --help     show this help and exit\n"
@@ -72,20 +73,13 @@ int main(int argc, char **argv)
 {
     std::string font, outpath;
     double stretch = 1.3;
-    int size = 0, maxw = 22, outline = 1, sdx = 2, sdy = 2, bob = 1, threshold = 110;
+    int size = 0, maxw = 22, outline = 0, sdx = 0, sdy = 0, bob = 1, threshold = 110;
     auto refuse = [](const std::string &msg) {
         fail(msg);
         return false;
     };
     auto inum = [&](int &n, int lo, int hi, const char *msg) {
-        return [&n, lo, hi, msg, refuse](const std::string &v) {
-            char *end;
-            long x = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || x < lo || x > hi)
-                return refuse(msg);
-            n = static_cast<int>(x);
-            return true;
-        };
+        return [&n, lo, hi, msg, refuse](const std::string &v) { return cli_int(v, lo, hi, n) || refuse(msg); };
     };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
@@ -93,9 +87,7 @@ int main(int argc, char **argv)
         {"width", 0, true, inum(maxw, 4, drawn_w, "--width must be from 4 to 28")},
         {"stretch", 0, true,
          [&](const std::string &v) {
-             char *end;
-             stretch = std::strtod(v.c_str(), &end);
-             return (!*end && stretch >= 0.5 && stretch <= 2) || refuse("--stretch must be from 0.5 to 2");
+             return cli_number(v, 0.5, 2, stretch) || refuse("--stretch must be from 0.5 to 2");
          }},
         {"outline", 0, true, inum(outline, 0, 3, "--outline must be from 0 to 3")},
         {"bob", 0, true, inum(bob, 0, 3, "--bob must be from 0 to 3")},

@@ -87,28 +87,6 @@ static video_out vid;   // the video being encoded, if any
     std::exit(1);
 }
 
-static bool parse_number(const char *s, double lo, double hi, double *out)
-{
-    char *end = nullptr;
-    errno = 0;
-    double v = std::strtod(s, &end);
-    if (!*s || !end || *end || errno || !(v >= lo && v <= hi))
-        return false;
-    *out = v;
-    return true;
-}
-
-static bool parse_int(const char *s, long lo, long hi, int *out)
-{
-    char *end = nullptr;
-    errno = 0;
-    long v = std::strtol(s, &end, 10);
-    if (!*s || !end || *end || errno || v < lo || v > hi)
-        return false;
-    *out = static_cast<int>(v);
-    return true;
-}
-
 static bool ends_with(const std::string &s, const char *tail)
 {
     size_t n = std::strlen(tail);
@@ -142,19 +120,19 @@ int main(int argc, char **argv)
         {"quiet", 'q', false, [&](const std::string &) { return quiet = true; }},
         {"fps", 0, true,
          [&](const std::string &v) {
-             if (!parse_int(v.c_str(), 1, 1000, &fps))
+             if (!cli_int(v, 1, 1000, fps))
                  bad_usage("--fps: not a whole number of frames per second from 1 to 1000: " + v);
              return true;
          }},
         {"duration", 0, true,
          [&](const std::string &v) {
-             if (!parse_number(v.c_str(), 0, MAX_SECONDS, &duration))
+             if (!cli_number(v, 0, MAX_SECONDS, duration))
                  bad_usage("--duration: not a number of seconds from 0 to 3600: " + v);
              return true;
          }},
         {"scale", 0, true,
          [&](const std::string &v) {
-             if (!parse_int(v.c_str(), 1, 8, &scale))
+             if (!cli_int(v, 1, 8, scale))
                  bad_usage("--scale: not a whole number from 1 to 8: " + v);
              return true;
          }},
@@ -180,11 +158,11 @@ int main(int argc, char **argv)
              int p = 0;
              double t = 0;
              if (s.when[0] == '@') {
-                 if (!parse_int(s.when.c_str() + 1, 0, 100000, &p))
+                 if (!cli_int(s.when.substr(1), 0, 100000, p))
                      bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
                  s.by_pos = true;
                  s.pos = p;
-             } else if (parse_number(s.when.c_str(), 0, MAX_SECONDS, &t)) {
+             } else if (cli_number(s.when, 0, MAX_SECONDS, t)) {
                  s.when = s.when + " s";
                  s.seconds = t;
              } else {

@@ -6,6 +6,10 @@
 // queues them on a Web Audio context, and tells it which sample is being heard
 // (zootPage.heard), so that the scenes follow the sound that is heard. When no
 // sound can be played, the music still steers the scenes at the real-time pace.
+//
+// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data, all
+// relative to the page, so the folder works under any path) to show a
+// progress bar while they arrive.
 'use strict';
 (function () {
   const RATE = 44100;   // the engine's output rate
@@ -35,6 +39,8 @@
     ahead: { n: 0, sum: 0, max: 0 },     // mixed sound ahead of the heard sound, ms
     late: { n: 0, sum: 0, max: 0 },      // a new position on screen after it began to be heard, ms
     latency: null,      // the audio context's own base and output latency, s
+    loading: { loaded: 0, total: 0 }, // bytes of the engine and its assets arrived, and expected
+    scale: 1,           // screen (device) pixels per canvas pixel
   };
 
   const sound = { ctx: null, silent: false, next: 0, queue: [], mixed: 0, silentStart: 0 };
@@ -49,7 +55,15 @@
   function showScreens() {
     $('start').hidden = zoot.state !== 'waiting' && zoot.state !== 'loading' || running;
     $('end').hidden = zoot.state !== 'ended';
-    $('start-hint').textContent = zoot.state === 'loading' ? 'loading\u2026' : 'click or press a key to start';
+    $('start-hint').textContent = zoot.state === 'loading' ? loadingText()
+      : matchMedia('(pointer: coarse)').matches ? 'tap to start' : 'click or press a key to start';
+    $('progress').hidden = zoot.state !== 'loading';
+  }
+
+  function loadingText() {
+    const { loaded, total } = zoot.loading;
+    if (total > 0) return 'loading\u2026 ' + Math.min(99, Math.floor(100 * loaded / total)) + ' %';
+    return loaded > 0 ? 'loading\u2026 ' + Math.round(loaded / 1024) + ' KB' : 'loading\u2026';
   }
 
   function fail(text) {
@@ -60,11 +74,29 @@
     $('end').hidden = true;
   }
 
-  // The largest whole-number scale at which the 320x240 picture fits.
+  // The largest whole number of screen pixels per canvas pixel at which the
+  // 320x240 picture fits, taken in device pixels (a CSS pixel is
+  // devicePixelRatio screen pixels: 1.25, 1.5, 3 on many screens), and the
+  // canvas sized and placed in CSS pixels so that each canvas pixel is an
+  // equal block of whole screen pixels.
   function fit() {
-    const s = Math.max(1, Math.floor(Math.min(window.innerWidth / 320, window.innerHeight / 240)));
-    document.documentElement.style.setProperty('--zoot-w', 320 * s + 'px');
-    document.documentElement.style.setProperty('--zoot-h', 240 * s + 'px');
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.floor(window.innerWidth * dpr + 1e-6), h = Math.floor(window.innerHeight * dpr + 1e-6);
+    const s = Math.max(1, Math.floor(Math.min(w / 320, h / 240)));
+    const x = Math.max(0, Math.floor((w - 320 * s) / 2)), y = Math.max(0, Math.floor((h - 240 * s) / 2));
+    // A transform, not a CSS size: layout rounds lengths to 1/64 of a CSS
+    // pixel, which misses the screen pixel grid at ratios such as 1.5 or 3
+    // (320 x 4 / 3 = 426.67); a transform keeps the exact factor.
+    const root = document.documentElement.style;
+    root.setProperty('--zoot-transform', 'translate(' + x / dpr + 'px, ' + y / dpr + 'px) scale(' + s / dpr + ')');
+    zoot.scale = s;
+    // A new ratio (browser zoom, a window moved to another screen) need not
+    // change the window's size: watch for the next one.
+    if (fit.ratio !== dpr) {
+      fit.ratio = dpr;
+      const q = matchMedia('(resolution: ' + dpr + 'dppx)');
+      if (q.addEventListener) q.addEventListener('change', fit, { once: true });
+    }
   }
 
   function toggleFullscreen() {
@@ -129,7 +161,9 @@
         return;
       }
       const now = sound.ctx.currentTime;
-      while (sound.next < now + LEAD) {
+      // A hidden tab gets its timer once a second at best: queue more.
+      const lead = document.hidden ? Math.max(LEAD, 1.5) : LEAD;
+      while (sound.next < now + lead) {
         if (sound.queue.length === 0) {
           queueBuffer(now + 0.02);
         } else if (sound.next < now) {
@@ -219,10 +253,15 @@
     // Any key starts from the start screen; no key ends the demo.
     if (zoot.state === 'waiting' && !running && e.key !== 'Escape') start();
   });
-  window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  // Frames stop in a hidden tab; the sound keeps going from a timer.
-  setInterval(() => { if (running && Module._web_mix) page.pump(); }, 20);
+  // Frames stop in a hidden tab (and in a stalled page); the sound keeps
+  // going from a timer, which also ends the demo once its end is heard.
+  setInterval(() => {
+    if (!running || !Module._web_mix) return;
+    page.pump();
+    if (document.hidden || performance.now() - lastFrameAt > 250) Module._web_idle();
+  }, 20);
+  window.addEventListener('resize', fit);
   fit();
 
   window.Module = {
@@ -246,4 +285,51 @@
     },
     onAbort: what => fail('The demo stopped: ' + what),
   };
+
+  // Fetches the engine and its assets side by side, counting the bytes as
+  // they arrive, then hands the wasm and the data package to the engine's
+  // loader and runs it.
+  function load() {
+    const files = ['zoot.js', 'zoot.wasm', 'zoot.data'];
+    const got = files.map(() => 0), expected = files.map(() => 0);
+    const progress = () => {
+      const loaded = got.reduce((a, b) => a + b, 0);
+      // A server that compresses sends fewer bytes than arrive: never past 100 %.
+      const total = expected.every(n => n > 0) ? Math.max(loaded, expected.reduce((a, b) => a + b, 0)) : 0;
+      zoot.loading = { loaded, total };
+      $('progress-bar').style.width = total ? (100 * loaded / total).toFixed(1) + '%' : '0';
+      if (zoot.state === 'loading') $('start-hint').textContent = loadingText();
+    };
+    const fetchOne = (name, i) => fetch(name).then(response => {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      expected[i] = Number(response.headers.get('Content-Length')) || 0;
+      progress();
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return b; });
+      }
+      const reader = response.body.getReader();
+      const parts = [];
+      const next = () => reader.read().then(({ done, value }) => {
+        if (!done) {
+          parts.push(value);
+          got[i] += value.length;
+          progress();
+          return next();
+        }
+        const all = new Uint8Array(got[i]);
+        let at = 0;
+        for (const p of parts) { all.set(p, at); at += p.length; }
+        return all.buffer;
+      });
+      return next();
+    });
+    Promise.all(files.map(fetchOne)).then(([js, wasm, data]) => {
+      Module.wasmBinary = wasm;
+      Module.getPreloadedPackage = () => data;
+      const script = document.createElement('script');
+      script.textContent = new TextDecoder().decode(js);
+      document.body.appendChild(script);
+    }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
+  }
+  load();
 })();

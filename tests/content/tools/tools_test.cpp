@@ -197,6 +197,7 @@ TEST(SvgRead, FillFromSheetsNotationsAndGradients)
         <linearGradient id="half"><stop offset="0" stop-color="#f00"/><stop offset=".5" style="stop-color:#00f"/></linearGradient>
         <radialGradient id="borrowed" xlink:href="#grey"/>
         <linearGradient id="fading"><stop offset="0" stop-color="#fff"/><stop offset="100%" stop-color="#fff" stop-opacity="0"/></linearGradient>
+        <linearGradient id="solid"><stop offset="0" stop-color="#0f0"/><stop offset="1" stop-color="#0f0"/></linearGradient>
         <pattern id="dots"/>
       </defs>)~";
     struct {
@@ -204,25 +205,27 @@ TEST(SvgRead, FillFromSheetsNotationsAndGradients)
         const char *body;
         uint32_t rgb;
         double alpha;
+        bool flattened; // a gradient of several colours drawn as one, with a warning
     } cases[] = {
-        {"element rule", R"~(<rect width="1" height="1"/>)~", 0x0000ff, 1},
-        {"class rule over element rule", R"~(<rect class="warm" width="1" height="1"/>)~", 0xff8000, 1},
-        {"two classes over one", R"~(<rect class="deep warm" width="1" height="1"/>)~", 0x800000, 1},
-        {"id rule over classes", R"~(<rect id="special" class="warm" width="1" height="1"/>)~", 0x00ff00, 1},
-        {"style attribute over id rule", R"~(<rect id="special" style="fill:#123456" width="1" height="1"/>)~", 0x123456, 1},
-        {"rule over presentation attribute", R"~(<rect fill="#ffffff" width="1" height="1"/>)~", 0x0000ff, 1},
-        {"hsl", R"~(<path fill="hsl(120, 100%, 25%)" d="M0 0h1v1z"/>)~", 0x008000, 1},
-        {"hsla, hue past 360", R"~(<path fill="hsla(480,100%,50%,0.5)" d="M0 0h1v1z"/>)~", 0x00ff00, 0.5},
-        {"rgba", R"~(<path fill="rgba(255,0,0,.25)" d="M0 0h1v1z"/>)~", 0xff0000, 0.25},
-        {"#rgba", R"~(<path fill="#f008" d="M0 0h1v1z"/>)~", 0xff0000, 0x88 / 255.0},
-        {"colour name", R"~(<path fill="darkolivegreen" d="M0 0h1v1z"/>)~", 0x556b2f, 1},
-        {"currentColor", R"~(<g color="#abcdef"><path fill="currentColor" d="M0 0h1v1z"/></g>)~", 0xabcdef, 1},
-        {"linear gradient: average of black to white", R"~(<path fill="url(#grey)" d="M0 0h1v1z"/>)~", 0x808080, 1},
-        {"stops weighted by the stretch they cover", R"~(<path fill="url(#half)" d="M0 0h1v1z"/>)~", 0x4000bf, 1},
-        {"radial gradient with the stops of another", R"~(<path fill="url('#borrowed')" d="M0 0h1v1z"/>)~", 0x808080, 1},
-        {"stop opacity", R"~(<path fill="url(#fading)" d="M0 0h1v1z"/>)~", 0xffffff, 0.5},
-        {"missing reference with a fallback colour", R"~(<path fill="url(#nothing) #00ff00" d="M0 0h1v1z"/>)~", 0x00ff00, 1},
-        {"opacity and fill-opacity on top of the paint's own", R"~(<g opacity=".5"><path fill="rgba(0,0,0,.5)" fill-opacity=".5" d="M0 0h1v1z"/></g>)~", 0, 0.125},
+        {"element rule", R"~(<rect width="1" height="1"/>)~", 0x0000ff, 1, false},
+        {"class rule over element rule", R"~(<rect class="warm" width="1" height="1"/>)~", 0xff8000, 1, false},
+        {"two classes over one", R"~(<rect class="deep warm" width="1" height="1"/>)~", 0x800000, 1, false},
+        {"id rule over classes", R"~(<rect id="special" class="warm" width="1" height="1"/>)~", 0x00ff00, 1, false},
+        {"style attribute over id rule", R"~(<rect id="special" style="fill:#123456" width="1" height="1"/>)~", 0x123456, 1, false},
+        {"rule over presentation attribute", R"~(<rect fill="#ffffff" width="1" height="1"/>)~", 0x0000ff, 1, false},
+        {"hsl", R"~(<path fill="hsl(120, 100%, 25%)" d="M0 0h1v1z"/>)~", 0x008000, 1, false},
+        {"hsla, hue past 360", R"~(<path fill="hsla(480,100%,50%,0.5)" d="M0 0h1v1z"/>)~", 0x00ff00, 0.5, false},
+        {"rgba", R"~(<path fill="rgba(255,0,0,.25)" d="M0 0h1v1z"/>)~", 0xff0000, 0.25, false},
+        {"#rgba", R"~(<path fill="#f008" d="M0 0h1v1z"/>)~", 0xff0000, 0x88 / 255.0, false},
+        {"colour name", R"~(<path fill="darkolivegreen" d="M0 0h1v1z"/>)~", 0x556b2f, 1, false},
+        {"currentColor", R"~(<g color="#abcdef"><path fill="currentColor" d="M0 0h1v1z"/></g>)~", 0xabcdef, 1, false},
+        {"linear gradient: average of black to white", R"~(<path fill="url(#grey)" d="M0 0h1v1z"/>)~", 0x808080, 1, true},
+        {"stops weighted by the stretch they cover", R"~(<path fill="url(#half)" d="M0 0h1v1z"/>)~", 0x4000bf, 1, true},
+        {"radial gradient with the stops of another", R"~(<path fill="url('#borrowed')" d="M0 0h1v1z"/>)~", 0x808080, 1, true},
+        {"stop opacity", R"~(<path fill="url(#fading)" d="M0 0h1v1z"/>)~", 0xffffff, 0.5, true},
+        {"a gradient of one colour is that colour", R"~(<path fill="url(#solid)" d="M0 0h1v1z"/>)~", 0x00ff00, 1, false},
+        {"missing reference with a fallback colour", R"~(<path fill="url(#nothing) #00ff00" d="M0 0h1v1z"/>)~", 0x00ff00, 1, false},
+        {"opacity and fill-opacity on top of the paint's own", R"~(<g opacity=".5"><path fill="rgba(0,0,0,.5)" fill-opacity=".5" d="M0 0h1v1z"/></g>)~", 0, 0.125, false},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +237,121 @@ TEST(SvgRead, FillFromSheetsNotationsAndGradients)
         EXPECT_TRUE(img.shapes[0].fill.set);
         EXPECT_EQ(img.shapes[0].fill.rgb, c.rgb) << std::hex << img.shapes[0].fill.rgb;
         EXPECT_NEAR(img.shapes[0].fill.alpha, c.alpha, 1e-9);
-        EXPECT_TRUE(img.warnings.empty()) << img.warnings[0].what;
+        if (c.flattened) {
+            ASSERT_EQ(img.warnings.size(), 1u);
+            EXPECT_EQ(describe(img.warnings[0]),
+                      "line 10: warning: gradients (drawn as one flat colour, the average along the gradient)");
+        } else {
+            EXPECT_TRUE(img.warnings.empty()) << img.warnings[0].what;
+        }
+    }
+}
+
+// The x extents of a shape's subpaths, rounded to hundredths: "0-2 3-5".
+std::string spans(const shape &sh)
+{
+    std::string r;
+    for (auto &sp : sh.paths) {
+        double x0 = 1e9, x1 = -1e9;
+        for (auto &p : sp.pts)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s%g-%g", r.empty() ? "" : " ", std::round(x0 * 100) / 100,
+                      std::round(x1 * 100) / 100);
+        r += buf;
+    }
+    return r;
+}
+
+// stroke-dasharray cuts the stroke (not the fill) into dashes measured along
+// the drawn path; what it cannot follow is drawn solid with a warning.
+TEST(SvgRead, DashedStrokes)
+{
+    struct {
+        const char *attrs;
+        const char *dashes;
+        bool warned;
+    } cases[] = {
+        {R"~(stroke-dasharray="2 1")~", "0-2 3-5 6-8 9-10", false},
+        {R"~(stroke-dasharray="2")~", "0-2 4-6 8-10", false}, // an odd list repeats
+        {R"~(stroke-dasharray="2 1" stroke-dashoffset="1")~", "0-1 2-4 5-7 8-10", false},
+        {R"~(style="stroke-dasharray: 3px, 1px")~", "0-3 4-7 8-10", false},
+        {R"~(stroke-dasharray="1 1" transform="scale(2)")~", "0-2 4-6 8-10 12-14 16-18", false},
+        {R"~(stroke-dasharray="none")~", "0-10", false},
+        {R"~(stroke-dasharray="0 0")~", "0-10", false},
+        {R"~(stroke-dasharray="2 -1")~", "0-10", true},
+        {R"~(stroke-dasharray="10%")~", "0-10", true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.attrs);
+        image img;
+        std::string err;
+        std::string text = std::string("<svg viewBox='0 0 20 20'>\n<path d='M0 0h10' fill='none' stroke='#000' ") + c.attrs +
+                           "/></svg>";
+        ASSERT_TRUE(parse(text, affine{}, 0.01, img, err)) << err;
+        ASSERT_EQ(img.shapes.size(), 1u);
+        EXPECT_EQ(spans(img.shapes[0]), c.dashes);
+        for (auto &sp : img.shapes[0].paths)
+            EXPECT_FALSE(sp.closed);
+        ASSERT_EQ(img.warnings.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_EQ(describe(img.warnings[0]), "line 2: warning: stroke-dasharray other than lengths in user units "
+                                                 "(drawn solid)");
+        }
+    }
+    // A filled and dashed square: the fill whole, then the dashes round its outline.
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse("<svg viewBox='0 0 4 4'><rect width='4' height='4' fill='#f00' stroke='#00f' "
+                      "stroke-dasharray='3 1'/></svg>",
+                      affine{}, 0.01, img, err))
+        << err;
+    ASSERT_EQ(img.shapes.size(), 2u);
+    EXPECT_TRUE(img.shapes[0].fill.set && !img.shapes[0].stroke.set);
+    EXPECT_EQ(spans(img.shapes[0]), "0-4");
+    EXPECT_TRUE(img.shapes[1].stroke.set && !img.shapes[1].fill.set);
+    EXPECT_EQ(spans(img.shapes[1]), "0-3 4-4 1-4 0-0"); // 3 on, 1 off, four times round from (0,0)
+}
+
+// A nested <svg> is a viewport: placed at x, y, its viewBox fitted into
+// width x height as preserveAspectRatio says; content beyond it is named.
+TEST(SvgRead, NestedSvgViewports)
+{
+    struct {
+        const char *attrs;
+        double x0, y0, x1, y1;
+        bool beyond;
+    } cases[] = {
+        {R"~(x="10" y="20" width="50" height="50" viewBox="0 0 10 10")~", 10, 20, 60, 70, false},
+        {R"~(width="50" height="20" viewBox="0 0 10 10")~", 15, 0, 35, 20, false},
+        {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMaxYMax meet")~", 30, 0, 50, 20, false},
+        {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="none")~", 0, 0, 50, 20, false},
+        {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice")~", 0, 0, 50, 50, true},
+        {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice" overflow="visible")~",
+         0, 0, 50, 50, false},
+        {R"~(x="5" y="5")~", 5, 5, 15, 15, false},
+        {R"~(width="50%" height="50%" viewBox="5 5 10 10")~", -25, -25, 25, 25, true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.attrs);
+        image img;
+        std::string err;
+        std::string text = std::string("<svg viewBox='0 0 100 100'>\n<g transform='translate(0 0)'>\n<svg ") +
+                           c.attrs + "><rect width='10' height='10'/></svg></g></svg>";
+        ASSERT_TRUE(parse(text, affine{}, 0.01, img, err)) << err;
+        ASSERT_EQ(img.shapes.size(), 1u);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (auto &p : img.shapes[0].paths[0].pts)
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        EXPECT_NEAR(x0, c.x0, 1e-9);
+        EXPECT_NEAR(y0, c.y0, 1e-9);
+        EXPECT_NEAR(x1, c.x1, 1e-9);
+        EXPECT_NEAR(y1, c.y1, 1e-9);
+        ASSERT_EQ(img.warnings.size(), c.beyond ? 1u : 0u);
+        if (c.beyond) {
+            EXPECT_EQ(describe(img.warnings[0]),
+                      "line 3: warning: content beyond a nested <svg> viewport (drawn unclipped)");
+        }
     }
 }
 
@@ -310,6 +427,36 @@ TEST(SvgRead, UnsupportedContentWarnsOncePerKind)
     }
     EXPECT_EQ(img.shapes.size(), 3u) << "the filtered, clipped and marked paths are drawn; the pattern fill is not";
     EXPECT_EQ(describe(img.warnings[2]), "line 3: warning: <text> elements (left out; turn text into paths) [2 elements]");
+}
+
+// The XML underneath: entities are decoded once, CDATA is text, comments and
+// declarations are not content, and lines count every line break before an
+// element, also those inside comments.
+TEST(SvgRead, XmlEntitiesCdataAndComments)
+{
+    image img;
+    std::string err;
+    ASSERT_TRUE(parse(R"~(<?xml version="1.0"?>
+<!DOCTYPE svg [ <!ENTITY ignored "x"> ]>
+<svg viewBox="0 0 10 10">
+  <!-- <rect id="commented" width="1" height="1"/>
+       over two lines -->
+  <style><![CDATA[ /* a < b */ .a { fill: #00ff00 } ]]></style>
+  <rect id="a&amp;amp;b" width="1" height="1" fill="#ff0000"/>
+  <rect id="&#x41;&lt;" class="a" width="1" height="1"/>
+  <text>line 9</text>
+</svg>)~", affine{}, 0.1, img, err)) << err;
+    ASSERT_EQ(img.shapes.size(), 2u);
+    EXPECT_EQ(img.shapes[0].id, "a&amp;b");
+    EXPECT_EQ(img.shapes[0].line, 7);
+    EXPECT_EQ(img.shapes[1].id, "A<");
+    EXPECT_EQ(img.shapes[1].fill.rgb, 0x00ff00u);
+    EXPECT_EQ(img.shapes[1].line, 8);
+    ASSERT_EQ(img.warnings.size(), 1u);
+    EXPECT_EQ(describe(img.warnings[0]), "line 9: warning: <text> elements (left out; turn text into paths)");
+    // Markup that is not well-formed is refused at its line.
+    EXPECT_FALSE(parse("<svg viewBox='0 0 1 1'>\n<g>\n</svg>", affine{}, 0.1, img, err));
+    EXPECT_EQ(err.rfind("line 3: not well-formed XML: ", 0), 0u) << err;
 }
 
 TEST(SvgRead, MalformedInputIsRejectedWithAReason)
@@ -432,14 +579,32 @@ TEST(Svg2cgm, ColourPlansAndLimits)
 // error (exit 1), in both converters.
 TEST(Svg2cgm, WarningsAndStrict)
 {
-    std::string in = write_file("texty.svg", "<svg viewBox='0 0 10 10'>\n<rect width='10' height='10'/>\n<text>x</text></svg>");
-    std::string out = tmpdir() + "/texty.out", err;
-    for (std::string tool : {SVG2CGM, SVG2DRAW}) {
-        std::string name = tool.substr(tool.rfind('/') + 1);
-        EXPECT_EQ(run(tool + " " + in + " -o " + out, &err), 0) << err;
-        EXPECT_EQ(err, name + ": " + in + ": line 3: warning: <text> elements (left out; turn text into paths)\n");
-        EXPECT_EQ(run(tool + " --strict " + in + " -o " + out, &err), 1);
-        EXPECT_NE(err.find(name + ": --strict: the warnings above are errors"), std::string::npos) << err;
+    // Content drawn otherwise than the file says: each named with its line,
+    // and each an error under --strict, in both converters.
+    struct {
+        const char *body, *warning;
+    } cases[] = {
+        {"<text>x</text>", "line 3: warning: <text> elements (left out; turn text into paths)"},
+        {"<linearGradient id='g'><stop stop-color='#fff'/><stop offset='1'/></linearGradient>\n"
+         "<rect width='5' height='5' fill='url(#g)'/>",
+         "line 4: warning: gradients (drawn as one flat colour, the average along the gradient)"},
+        {"<path d='M0 0h5' stroke='#000' stroke-dasharray='1em'/>",
+         "line 3: warning: stroke-dasharray other than lengths in user units (drawn solid)"},
+        {"<svg width='2' height='2'><rect width='5' height='5'/></svg>",
+         "line 3: warning: content beyond a nested <svg> viewport (drawn unclipped)"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string in = write_file("warned.svg", std::string("<svg viewBox='0 0 10 10'>\n<rect width='10' height='10'/>\n") +
+                                                      c.body + "</svg>");
+        std::string out = tmpdir() + "/warned.out", err;
+        for (std::string tool : {SVG2CGM, SVG2DRAW}) {
+            std::string name = tool.substr(tool.rfind('/') + 1);
+            EXPECT_EQ(run(tool + " " + in + " -o " + out, &err), 0) << err;
+            EXPECT_EQ(err, name + ": " + in + ": " + c.warning + "\n");
+            EXPECT_EQ(run(tool + " --strict " + in + " -o " + out, &err), 1);
+            EXPECT_NE(err.find(name + ": --strict: the warnings above are errors"), std::string::npos) << err;
+        }
     }
 }
 
@@ -477,7 +642,8 @@ TEST(Svg2draw, OutlineFirstEachBoundaryOnceExactSegments)
 }
 
 // ttf2font on a real font: 'o' has a body ring with a transparent counter,
-// shading around it, and moves by one pixel between frames.
+// shading around it when asked for, and moves by one pixel between frames.
+// The defaults are the demo's font: body and transparent pixels only.
 TEST(Ttf2font, GlyphBodyShadingAndFrames)
 {
     const char *font = "/usr/share/fonts/truetype/eurofurence/eurof75.ttf";
@@ -485,6 +651,11 @@ TEST(Ttf2font, GlyphBodyShadingAndFrames)
         GTEST_SKIP() << "fonts-eurofurence is not installed";
     std::string out = tmpdir() + "/font.raw", err;
     ASSERT_EQ(run(std::string(TTF2FONT) + " " + font + " -o " + out, &err), 0) << err;
+    std::string plain = read_file(out);
+    ASSERT_EQ(plain.size(), 122880u);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '\0') + std::count(plain.begin(), plain.end(), '\xff'), 122880)
+        << "shading pixels by default";
+    ASSERT_EQ(run(std::string(TTF2FONT) + " --outline 1 --shadow 2,2 " + font + " -o " + out, &err), 0) << err;
     std::string img = read_file(out);
     ASSERT_EQ(img.size(), 122880u);
     auto at = [&](int frame, int glyph, int x, int y) {

@@ -1,11 +1,14 @@
-// The web presentation: RGB565 colours worked out by hand, widened to RGBA
-// bytes, give the picture the native 16-bit window shows.
+// The presentation into SDL surfaces: the 16-bit window's rows at any
+// pitch, and the web's RGBA canvas, whose RGB565 colours worked out by hand,
+// widened to RGBA bytes, give the picture the native 16-bit window shows.
+#include "common/port.h"
 #include "demo/palette.h"
 #include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,75 @@ TEST(PresentRgba, ShowsTheSamePictureAsThe16BitWindow)
         }
     SDL_FreeSurface(native);
     SDL_FreeSurface(web);
+}
+
+// A 16-bit RGB565 software surface like the window's; no display needed.
+struct Surface565 {
+    SDL_Surface *s;
+    explicit Surface565(int pitch_pixels = SCREEN_W)
+    {
+        s = SDL_CreateRGBSurface(SDL_SWSURFACE, pitch_pixels, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+    }
+    ~Surface565() { SDL_FreeSurface(s); }
+};
+
+// Chunky row r lands on surface row r + 20, whatever the surface's pitch;
+// rows 0-19 and 220-239 are not written.
+TEST(PresentTest, RowsTwentyToTwoHundredNineteen)
+{
+    for (int pitch_pixels : {SCREEN_W, SCREEN_W + 16}) {
+        Surface565 surface(pitch_pixels);
+        SDL_Surface *s = surface.s;
+        std::memset(s->pixels, 0xAB, static_cast<size_t>(s->pitch) * SCREEN_H);
+        for (int i = 0; i < 256; i++)
+            pal16[i] = static_cast<uint16_t>(i * 257);
+        std::vector<uint8_t> buf(VSCR_SIZE);
+        for (int i = 0; i < VSCR_SIZE; i++)
+            buf[i] = static_cast<uint8_t>(i * 7 + i / 320);
+        vscr_present(s, buf.data());
+        for (int y = 0; y < SCREEN_H; y++) {
+            auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < SCREEN_W; x++) {
+                uint16_t want = (y < 20 || y >= 220) ? 0xABAB : pal16[buf[(y - 20) * 320 + x]];
+                ASSERT_EQ(row[x], want) << "pitch " << s->pitch << " at (" << x << "," << y << ")";
+            }
+        }
+    }
+    std::memset(pal16, 0, sizeof pal16);
+}
+
+} // namespace
+
+namespace {
+
+// Offline frames: a surface in memory, black at first, that a frame is
+// presented into (with nothing to flip) and read back as a 24-bit screen
+// shows the window.
+TEST(SdlWindow, OffscreenFrameReadsBackAsTheWindowShowsIt)
+{
+    ASSERT_EQ(port_offscreen(), 1) << port_error();
+    std::memset(pal16, 0, sizeof pal16);
+    pal_set(1, 255, 150, 150);
+    pal_set(2, 255, 255, 255);
+    static uint8_t buf[VSCR_SIZE];
+    std::memset(buf, 1, sizeof buf);
+    buf[VSCR_SIZE - 1] = 2;
+    ASSERT_EQ(port_present(buf), 1);
+    std::vector<uint8_t> rgb(SCREEN_W * SCREEN_H * 3);
+    port_readscreen(rgb.data());
+    auto at = [&](int x, int y) {
+        const uint8_t *p = &rgb[(size_t(y) * SCREEN_W + x) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(0, 0), (std::vector<int>{0, 0, 0})) << "the border stays black";
+    EXPECT_EQ(at(0, SCREEN_TOP), (std::vector<int>{248, 148, 144}));
+    EXPECT_EQ(at(SCREEN_W - 1, SCREEN_TOP + VSCR_H - 1), (std::vector<int>{248, 252, 248}));
+    EXPECT_EQ(at(0, SCREEN_TOP + VSCR_H), (std::vector<int>{0, 0, 0}));
+    // Made again: the same surface, black again.
+    ASSERT_EQ(port_offscreen(), 1);
+    port_readscreen(rgb.data());
+    EXPECT_EQ(at(0, SCREEN_TOP), (std::vector<int>{0, 0, 0}));
+    std::memset(pal16, 0, sizeof pal16);
 }
 
 } // namespace

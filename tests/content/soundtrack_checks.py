@@ -1,0 +1,389 @@
+"""Measures the shape, harmony, mix and brightness of the soundtrack from its
+module and from renders of it.
+
+usage:
+  soundtrack_checks.py [--check] MOD2WAV MOD [BEFORE.mod]
+
+MOD2WAV is the demo's offline renderer (the demo's player and mixer, 47 ticks
+a second); xmp (default spline interpolation, 50 ticks a second) renders the
+whole mix and single channels (-S solo, -M mute). With BEFORE.mod the figures
+of both modules are printed side by side. With --check the exit status is 1
+when a figure of MOD misses its floor.
+
+Conventions of the score the module is built from (data/bigtune.score): channel 0 kick,
+1 snare and claps, 2 hats and cymbals, 3 bass, 4 pads and stabs, 5 arpeggios
+and bells, 6 lead, 7 echoes and effects; the sections follow the scenes and
+begin at positions 0, 2, 4, 7, 9, 11, 15, 18, 21, 23 (25 ends the demo).
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import wave
+
+import numpy as np
+
+SECTIONS = [(0, 2, "opening"), (2, 4, "title"), (4, 7, "drawing"), (7, 9, "scroller"), (9, 11, "fish stars"),
+            (11, 15, "greetings"), (15, 18, "dancer"), (18, 21, "fish rings"), (21, 23, "credits"),
+            (23, 25, "closing")]
+KICK, SNARE, HATS, BASS, PADS, ARPS, LEAD = 0, 1, 2, 3, 4, 5, 6
+RATE = 44100
+DEMO_TICK = 938 / RATE
+XMP_TICK = 0.02
+PERIODS = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+           428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+           214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113]
+# Chord samples by name: the intervals above the note played, and whether they
+# are tuned in equal temperament (the synthesised chords were just).
+CHORDS = {"padmin": ((0, 3, 7), True), "padmin6": ((0, 4, 9), True), "padmin64": ((0, 5, 8), True),
+          "padmaj": ((0, 4, 7), True), "padmaj6": ((0, 3, 8), True), "padmaj64": ((0, 5, 9), True),
+          "stabmin": ((0, 3, 7), False), "stabmaj": ((0, 4, 7), False), "soft": ((0, 3, 7), False),
+          "softmaj": ((0, 4, 7), False)}
+NOTE = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+# A minor's home chords: the triads of the natural and harmonic minor scale.
+HOME = {"Am", "Bdim", "C", "Dm", "Em", "E", "F", "G", "G#dim"}
+
+
+# ---------------------------------------------------------------- the module
+
+class Module:
+    def __init__(self, path):
+        b = open(path, "rb").read()
+        self.sig = b[1080:1084].decode("latin-1")
+        self.channels = 4 if self.sig == "M.K." else int(self.sig.rstrip("CHN").rstrip("CH"))
+        self.names, self.lens, self.finetune, self.volume = [], [], [], []
+        for i in range(31):
+            h = b[20 + 30 * i:50 + 30 * i]
+            self.names.append(h[:22].split(b"\0")[0].decode("latin-1").strip())
+            self.lens.append((h[22] << 8 | h[23]) * 2)
+            self.volume.append(h[25])
+        self.order = list(b[952:952 + b[950]])
+        npat = max(b[952:1080]) + 1
+        size = 64 * self.channels * 4
+        self.patterns = []
+        for p in range(npat):
+            raw = b[1084 + p * size:1084 + (p + 1) * size]
+            rows = []
+            for r in range(64):
+                row = []
+                for c in range(self.channels):
+                    x = raw[(r * self.channels + c) * 4:(r * self.channels + c + 1) * 4]
+                    period = (x[0] & 15) << 8 | x[1]
+                    note = PERIODS.index(period) + 24 if period in PERIODS else -1
+                    row.append((x[0] & 0xF0 | x[2] >> 4, note, x[2] & 15, x[3]))
+                rows.append(tuple(row))
+            self.patterns.append(rows)
+        at = 1084 + npat * size
+        self.data = []
+        for n in self.lens:
+            self.data.append(np.frombuffer(b[at:at + n], dtype=np.int8).astype(np.float64))
+            at += n
+
+    def rows(self, pos):
+        return self.patterns[self.order[pos]]
+
+    def timeline(self, tick):
+        """Start of every position in seconds (first pass), and the end, as
+        songc's timeline plays them: speed, pattern loop, delay, break, jump."""
+        speed, pos, row, ticks = 6, 0, 0, 0
+        loop_start = [0] * self.channels
+        loop_count = [0] * self.channels
+        starts = [0.0]
+        for _ in range(1000000):
+            cells = self.rows(pos)[row]
+            next_row, next_pos, delay, jumped = row + 1, pos, 0, False
+            for c, (_, _, cmd, par) in enumerate(cells):
+                x, y = par >> 4, par & 15
+                if cmd == 0xF and 0 < par < 32:
+                    speed = par
+                elif cmd == 0xB:
+                    next_pos, next_row, jumped = par, 0, True
+                elif cmd == 0xD:
+                    if not jumped:
+                        next_pos = pos + 1
+                    next_row, jumped = min(x * 10 + y, 63), True
+                elif cmd == 0xE and x == 0xE:
+                    delay = max(delay, y)
+                elif cmd == 0xE and x == 6:
+                    if y == 0:
+                        loop_start[c] = row
+                    elif loop_count[c] == 0:
+                        loop_count[c] = y
+                        next_row = loop_start[c]
+                    else:
+                        loop_count[c] -= 1
+                        if loop_count[c] > 0:
+                            next_row = loop_start[c]
+            ticks += speed * (1 + delay)
+            if not jumped and next_row >= 64:
+                next_pos, next_row = pos + 1, 0
+            if next_pos != pos or jumped:
+                starts.append(ticks * tick)
+                if next_pos <= pos or next_pos >= len(self.order):
+                    return starts
+                pos = next_pos
+            row = next_row
+        return starts
+
+    def onsets(self, pos, ch):
+        """(row, note, sample name) of every note on a channel of a position."""
+        out = []
+        for r, cells in enumerate(self.rows(pos)):
+            smp, note = cells[ch][0], cells[ch][1]
+            if note >= 0:
+                out.append((r, note, self.names[smp - 1] if smp else ""))
+        return out
+
+
+def chord_name(root_pc, intervals):
+    pcs = sorted({(root_pc + i) % 12 for i in intervals})
+    for r in pcs:
+        rel = sorted((p - r) % 12 for p in pcs)
+        if rel == [0, 3, 7]:
+            return NOTE[r] + "m"
+        if rel == [0, 4, 7]:
+            return NOTE[r]
+        if rel == [0, 3, 6]:
+            return NOTE[r] + "dim"
+    return "?"
+
+
+def pad_chords(m, pos):
+    """Chords of the pad channel in a position: (row, name, top note, tempered)."""
+    out = []
+    for r, note, name in m.onsets(pos, PADS):
+        if name in CHORDS:
+            iv, tempered = CHORDS[name]
+            out.append((r, chord_name(note % 12, iv), note + max(iv), tempered))
+    return out
+
+
+def bass_figures(m, pos):
+    """The bass channel's bars (16 rows) as figures: onset rows and intervals to
+    the bar's first note, so that a figure and its transpositions are one."""
+    figs = set()
+    ons = m.onsets(pos, BASS)
+    for bar in range(4):
+        notes = [(r - 16 * bar, n) for r, n, _ in ons if 16 * bar <= r < 16 * bar + 16]
+        if len(notes) >= 3:
+            figs.add(tuple((r, n - notes[0][1]) for r, n in notes))
+    return figs
+
+
+def structure(m, last=25):
+    f = {}
+    progs = {}
+    for p in range(last):
+        ch = [c[1] for c in pad_chords(m, p)]
+        prog = tuple(c for i, c in enumerate(ch) if i == 0 or c != ch[i - 1])
+        if len(prog) >= 2:
+            progs.setdefault(prog, []).append(p)
+    common = max(progs.items(), key=lambda kv: len(kv[1])) if progs else ((), [])
+    f["progression_share"] = 100.0 * len(common[1]) / last
+    f["progression_most"] = "-".join(common[0]) + " at " + ",".join(map(str, common[1]))
+    outside = sorted({p for p in range(last) for c in pad_chords(m, p) if c[1] not in HOME})
+    f["positions_outside_home"] = len(outside)
+    f["outside_chords"] = ",".join(sorted({c[1] for p in outside for c in pad_chords(m, p) if c[1] not in HOME}))
+    figs = {}
+    for p in range(last):
+        for fig in bass_figures(m, p):
+            figs.setdefault(fig, set()).add(p)
+    f["bass_figure_positions"] = max((len(v) for v in figs.values()), default=0)
+    same = 0
+    pair = ""
+    for a in range(last):
+        for b in range(a + 1, last):
+            ra, rb = m.rows(a), m.rows(b)
+            n = sum(1 for r in range(64) if ra[r] == rb[r] and any(c[0] or c[1] >= 0 or c[2] or c[3] for c in ra[r]))
+            if n > same:
+                same, pair = n, f"{a}/{b}"
+    f["identical_rows_max"] = same
+    f["identical_rows_pair"] = pair
+    moves, untempered = [], 0
+    prev = None
+    for p in range(last):
+        for r, name, top, tempered in pad_chords(m, p):
+            untempered += not tempered
+            if prev is not None and name != prev[0]:
+                moves.append(abs(top - prev[1]))
+            prev = (name, top)
+    f["pad_top_move_max"] = max(moves, default=99)
+    f["pad_chords_untempered"] = untempered
+    # Rows played of position 25, where the demo ends (a break or jump cuts it short).
+    f["last_pattern_rows"] = next((r + 1 for r in range(64) if any(
+        c[2] in (0xB, 0xD) for c in m.rows(25)[r])), 64) if len(m.order) > 25 else 0
+    f["positions"] = len(m.order)
+    return f
+
+
+# ---------------------------------------------------------------- renders
+
+def read_wav(path):
+    with wave.open(path) as w:
+        assert w.getsampwidth() == 2 and w.getnchannels() == 1 and w.getframerate() == RATE, path
+        return np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64) / 32768.0
+
+
+def xmp(mod, tmp, name, *args):
+    out = os.path.join(tmp, name + ".wav")
+    subprocess.run(["xmp", "-q", "--nocmd", "-m", "-f", str(RATE), *args, "-o", out, mod],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return read_wav(out)
+
+
+def seg(x, t, a, b):
+    return x[int(t[a] * RATE):int(t[b] * RATE)]
+
+
+def band_energy(frames, lo, hi):
+    """Energy per frame between lo and hi Hz (frames: rows of 2048 samples)."""
+    spec = np.abs(np.fft.rfft(frames * np.hanning(frames.shape[1]), axis=1)) ** 2
+    freqs = np.fft.rfftfreq(frames.shape[1], 1 / RATE)
+    return spec[:, (freqs >= lo) & (freqs < hi)].sum(axis=1), spec, freqs
+
+
+def frames_of(x, n=2048):
+    k = len(x) // n
+    return x[:k * n].reshape(k, n)
+
+
+def audio(mod, mod2wav, m):
+    f = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        ours = os.path.join(tmp, "ours.wav")
+        subprocess.run([mod2wav, mod, ours], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        song = read_wav(ours)
+        full = xmp(mod, tmp, "full")
+        lead = xmp(mod, tmp, "lead", "-S", str(LEAD))
+        nolead = xmp(mod, tmp, "nolead", "-M", str(LEAD))
+        arps = xmp(mod, tmp, "arps", "-S", str(ARPS))
+    t = m.timeline(DEMO_TICK)
+    tx = m.timeline(XMP_TICK)
+    rms = []
+    for p in range(2, 25):
+        s = seg(song, t, p, p + 1)
+        rms.append(10 * np.log10(np.mean(s * s) + 1e-12))
+    f["rms_by_position"] = " ".join(f"{v:.1f}" for v in rms)
+    f["rms_span_db"] = max(rms) - min(rms)
+    top3 = sorted(range(2, 25), key=lambda p: rms[p - 2])[-3:]
+    f["loudest_three"] = ",".join(map(str, sorted(top3)))
+    f["loudest_three_in_11_22"] = all(11 <= p <= 22 for p in top3)
+    # Onsets a second: notes on all channels per position (busyness), reported.
+    dens = []
+    for p in range(2, 25):
+        n = sum(len(m.onsets(p, c)) for c in range(m.channels))
+        dens.append(n / (t[p + 1] - t[p]))
+    f["title_rms_db"] = np.mean(rms[0:2])
+    f["greetings_rms_db"] = np.mean(rms[9:13])
+    f["title_onsets_s"] = np.mean(dens[0:2])
+    f["greetings_onsets_s"] = np.mean(dens[9:13])
+    # Brightness: share of energy above 8 kHz in sections with full drums.
+    hf = []
+    for a, b, name in SECTIONS:
+        if all(len(m.onsets(p, KICK)) >= 4 and len(m.onsets(p, SNARE)) >= 2 and len(m.onsets(p, HATS)) >= 4
+               for p in range(a, b)):
+            e, spec, freqs = band_energy(frames_of(seg(full, tx, a, b)), 20, RATE / 2)
+            hf.append((100.0 * spec[:, freqs >= 8000].sum() / spec.sum(), name))
+    f["hf_share_min_pct"] = min(hf)[0] if hf else 0.0
+    f["hf_share_by_section"] = " ".join(f"{n}:{v:.1f}" for v, n in hf)
+    # The snare as played: its sample at the rate of its most frequent note.
+    notes = {}
+    for p in range(25):
+        for r, note, name in m.onsets(p, SNARE):
+            if name.startswith("snare"):
+                notes[note] = notes.get(note, 0) + 1
+    if notes:
+        note = max(notes, key=notes.get)
+        rate = 3546895.0 / PERIODS[note - 24]
+        idx = next(i for i, n in enumerate(m.names) if n.startswith("snare"))
+        x = m.data[idx]
+        spec = np.abs(np.fft.rfft(x, 1 << 16)) ** 2
+        freqs = np.fft.rfftfreq(1 << 16, 1 / rate)
+        f["snare_below_250_pct"] = 100.0 * spec[freqs < 250].sum() / spec.sum()
+    # The lead against the rest of its band (400 Hz - 4 kHz), and the arpeggios' pitch.
+    lead_db, arp_ratio = [], []
+    for a, b, name in SECTIONS:
+        if not any(m.onsets(p, LEAD) for p in range(a, b)):
+            continue
+        le, _, _ = band_energy(frames_of(seg(lead, tx, a, b)), 400, 4000)
+        re, _, _ = band_energy(frames_of(seg(nolead, tx, a, b)), 400, 4000)
+        on = le > 1e-3 * le.max()
+        if on.any():
+            lead_db.append((float(np.median(10 * np.log10(le[on] / (re[on] + 1e-9)))), name))
+        if any(m.onsets(p, ARPS) for p in range(a, b)):
+            fl, sl, freqs = band_energy(frames_of(seg(lead, tx, a, b)), 80, 6000)
+            fa, sa, _ = band_energy(frames_of(seg(arps, tx, a, b)), 80, 6000)
+            both = (fl > 1e-3 * fl.max()) & (fa > 1e-3 * fa.max())
+            if both.sum() >= 4:
+                band = (freqs >= 80) & (freqs < 6000)
+                pl = freqs[band][np.argmax(sl[both][:, band], axis=1)]
+                pa = freqs[band][np.argmax(sa[both][:, band], axis=1)]
+                r = np.median(pa) / np.median(pl)
+                arp_ratio.append((max(r, 1 / r), name, np.median(pl), np.median(pa)))
+    f["lead_over_band_min_db"] = min(lead_db)[0] if lead_db else 0.0
+    f["lead_over_band_by_section"] = " ".join(f"{n}:{v:.1f}" for v, n in lead_db)
+    f["arp_lead_pitch_ratio_min"] = min(arp_ratio)[0] if arp_ratio else 99.0
+    f["arp_lead_by_section"] = " ".join(f"{n}:{pl:.0f}/{pa:.0f}Hz" for _, n, pl, pa in arp_ratio)
+    return f
+
+
+FLOORS = [
+    ("rms_span_db", lambda v: v >= 6, ">= 6"),
+    ("loudest_three_in_11_22", lambda v: v, "true"),
+    ("progression_share", lambda v: v <= 40, "<= 40 %"),
+    ("positions_outside_home", lambda v: v >= 1, ">= 1"),
+    ("bass_figure_positions", lambda v: v <= 6, "<= 6"),
+    ("identical_rows_max", lambda v: v <= 16, "<= 16"),
+    ("lead_over_band_min_db", lambda v: v >= 6, ">= 6"),
+    ("arp_lead_pitch_ratio_min", lambda v: v >= 1.9, ">= 1.9 (an octave, within a semitone)"),
+    ("hf_share_min_pct", lambda v: v >= 2, ">= 2 %"),
+    ("snare_below_250_pct", lambda v: v < 35, "< 35 %"),
+    ("pad_top_move_max", lambda v: v <= 2, "<= 2 semitones"),
+    ("pad_chords_untempered", lambda v: v == 0, "0"),
+    ("last_pattern_rows", lambda v: v == 64, "64"),
+    ("positions", lambda v: v >= 26, ">= 26"),
+]
+
+
+def figures(mod, mod2wav):
+    m = Module(mod)
+    f = structure(m)
+    f.update(audio(mod, mod2wav, m))
+    return f
+
+
+def fmt(v):
+    if isinstance(v, bool):
+        return "yes" if v else "no"
+    if isinstance(v, float):
+        return f"{v:.2f}"
+    return str(v)
+
+
+def main(argv):
+    check = "--check" in argv
+    args = [a for a in argv if a != "--check"]
+    if len(args) not in (2, 3):
+        sys.exit(__doc__)
+    now = figures(args[1], args[0])
+    before = figures(args[2], args[0]) if len(args) == 3 else None
+    floors = {k: (ok, text) for k, ok, text in FLOORS}
+    failed = []
+    for k, v in now.items():
+        line = f"{k:26s} {fmt(v):>12s}"
+        if before is not None:
+            line += f"   before: {fmt(before.get(k, '-'))}"
+        if k in floors:
+            good = floors[k][0](v)
+            line += f"   [floor {floors[k][1]}: {'ok' if good else 'MISSED'}]"
+            if not good:
+                failed.append(k)
+        print(line)
+    if check and failed:
+        print("missed: " + ", ".join(failed))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
