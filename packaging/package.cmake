@@ -55,6 +55,7 @@ set(ZOOT_PKG_TOOLS
   "mod2wav|render a MOD module into a WAV file as the demo plays it"
   "modtrace|print a MOD module's player state tick by tick"
   "cgm2png|render a CGM picture into a PNG as the demo draws it"
+  "draw2png|render a line drawing and its build-up into PNGs as the demo draws it"
   "zoot-capture|record the demo offline as frames, sound, video or a contact sheet"
   "svg2cgm|convert SVG art into the demo's CGM pictures"
   "svg2draw|convert SVG art into the demo's line drawings"
@@ -123,8 +124,8 @@ music, each running the demo's own code:
  - svg2cgm, svg2draw: SVG art into CGM pictures and line drawings;
  - ttf2font: a TrueType font into the three-frame bitmap font;
  - songc: a text score into a multi-channel MOD module;
- - cgm2png, contactsheet: pictures and drawings rendered as the demo draws
-   them;
+ - cgm2png, draw2png, contactsheet: pictures and drawings rendered as the
+   demo draws them, alone or in a scene's frame;
  - mod2wav, modtrace: a module rendered to WAV or traced tick by tick;
  - zoot-capture: the demo recorded offline as PNG frames, WAV, video (with
    ffmpeg) or a contact sheet.")

@@ -84,13 +84,13 @@ else
   apt_get purge zoot-ramble
 
   apt_get install --no-install-recommends "$tools_deb"
-  for t in mod2wav modtrace cgm2png zoot-capture svg2cgm svg2draw ttf2font songc contactsheet; do
+  for t in mod2wav modtrace cgm2png draw2png zoot-capture svg2cgm svg2draw ttf2font songc contactsheet; do
     [ "$(command -v "$t")" = "/usr/bin/$t" ] || fail "$t is not in /usr/bin"
     out=$("$t" --version 2>&1) || fail "$t --version: exit status $?"
     [ "$out" = "$t (Zoot Ramble) $version" ] || fail "$t --version says: $out"
     man -w 1 "$t" >/dev/null || fail "no man page for $t"
   done
-  ok "the nine tools answer --version ($version) and have man pages"
+  ok "the ten tools answer --version ($version) and have man pages"
   apt_get purge zoot-ramble-tools
 
   snapshot >"$WORK/after"
