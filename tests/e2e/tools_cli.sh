@@ -32,7 +32,8 @@ done <<'TOOLS'
 svg2cgm|--tolerance
 svg2draw|--box
 ttf2font|--size
-cgm2png|--zoom
+cgm2png|--scene
+draw2png|--fps
 mod2wav|--seconds
 modtrace|
 songc|

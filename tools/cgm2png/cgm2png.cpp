@@ -1,10 +1,14 @@
 // cgm2png: renders a CGM clear-text picture the way the demo does, into a
-// 320x200 PNG with the picture's own colours, at a given placement.
+// 320x200 PNG with the picture's own colours, at a given placement, or in
+// the place of a scene's picture at a moment of that scene.
 #include "cli.h"
+#include "common/screen.h"
+#include "demo/capture.h"
 #include "toolkit.h"
 #include "vector/cgm.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +33,105 @@ static const char usage[] =
     "                or black); pixels no primitive covers show it\n"
     "  --zoom N      write every pixel as an NxN block (default 1)\n"
     "  --rgb565      show colours as the demo's 16-bit screen does (low bits zero)\n"
-    "  --info        also print colours, primitives and triangles to stdout\n"
+    "  --scene NAME  show the picture as the scene NAME frames it instead: the\n"
+    "                demo runs offline (as zoot-capture does, at 60 frames a\n"
+    "                second, from the folder that holds data/) with this picture\n"
+    "                in the place of the scene's own, and the PNG is that frame's\n"
+    "                320x200 picture area at --at: the scene's placement, palette,\n"
+    "                texts and effects; NAME is opening, fish-stars, dancer (both\n"
+    "                poses; the second is drawn in the first's colours),\n"
+    "                fish-rings, credits (both pictures) or closing; --px, --py,\n"
+    "                --skale, --bg and --rgb565 do not go with it\n"
+    "  --at WHEN     the moment for --scene: seconds from the scene's first frame\n"
+    "                (default 0), or @POS for the first frame at music position\n"
+    "                POS or later, which must lie in the scene\n"
+    "  --info        also print colours, primitives and triangles to stdout, and\n"
+    "                with --scene the frame's number, time and music position\n"
     "  -q, --quiet   no warning about filled polygons that get no fill\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n";
+
+// The scenes that draw a picture, and the pictures each one draws.
+struct scene_pictures {
+    const char *name;
+    int scene;
+    cgm_pic **pics[2];
+};
+static const scene_pictures scene_table[] = {
+    {"opening", 0, {&ankels, nullptr}},      {"fish-stars", 4, {&fiske1, nullptr}},
+    {"dancer", 6, {&strutter, &strutterblk}}, {"fish-rings", 7, {&fiske2, nullptr}},
+    {"credits", 8, {&stompi, &slappy}},       {"closing", 9, {&bottles, nullptr}},
+};
+
+// Parses "12.5" (seconds) or "@1600" (a music position).
+static bool parse_when(const std::string &v, double *seconds, int32_t *pos)
+{
+    if (!v.empty() && v[0] == '@')
+        return cli_int(v.substr(1), 0, 100000, *pos);
+    return cli_number(v, 0, 3600, *seconds);
+}
+
+// Runs the demo offline with `pic` in the place of the scene's pictures up
+// to the chosen frame, and takes the frame's 320x200 picture area as RGB (the
+// surface's 565 colours with their low bits zero, as zoot-capture writes
+// them). Returns "" or why it failed.
+static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double at, int32_t at_pos, bool info,
+                                std::vector<uint8_t> &area)
+{
+    const int fps = 60;
+    std::string why;
+    if (!capture_open(fps, why))
+        return why + " (--scene runs the demo from the folder that holds data/)";
+    for (cgm_pic **slot : sc.pics)
+        if (slot)
+            *slot = pic;
+    const int64_t limit = int64_t{3600} * fps;
+    int64_t first = -1, target = -1;
+    bool ended = false;
+    while (capture_frames < limit && !ended) {
+        const int64_t index = capture_frames;
+        ended = capture_frame();
+        const int scene = timeline_scene(capture_pos) < 0 ? 0 : timeline_scene(capture_pos);
+        if (first < 0 && scene == sc.scene) {
+            first = index;
+            if (at_pos < 0)
+                target = first + static_cast<int64_t>(std::floor(at * fps + 1e-9));
+        }
+        if (first < 0)
+            continue;
+        const bool due = at_pos >= 0 ? capture_pos >= at_pos : index == target;
+        if (!due && scene == sc.scene)
+            continue;
+        if (scene != sc.scene) {
+            char msg[160];
+            std::snprintf(msg, sizeof msg, "--at: the scene has ended by then (its last frame is %.3f s after its first)",
+                          static_cast<double>(index - 1 - first) / fps);
+            return at_pos >= 0 ? "--at @" + std::to_string(at_pos) + ": that music position is not in the scene" : msg;
+        }
+        if (info)
+            std::printf("frame %lld\ntime %.3f\nscene time %.3f\nmusic position %d\n", static_cast<long long>(index),
+                        capture_ms(index) / 1000.0, static_cast<double>(index - first) / fps,
+                        static_cast<int>(capture_pos));
+        std::vector<uint8_t> rgb(static_cast<size_t>(SCREEN_W) * SCREEN_H * 3);
+        capture_rgb(rgb.data());
+        area.assign(rgb.begin() + SCREEN_TOP * SCREEN_W * 3, rgb.begin() + (SCREEN_TOP + VSCR_H) * SCREEN_W * 3);
+        return "";
+    }
+    return first < 0 ? "the demo ended before the scene" : "the demo ended before that moment of the scene";
+}
+
+// Writes 320x200 RGB with every pixel as a zoom x zoom block; untagged, as
+// zoot-capture's frames are. Returns "" or why it failed.
+static std::string write_scaled(const std::string &path, const uint8_t *rgb, int zoom)
+{
+    const int w = 320 * zoom, h = 200 * zoom;
+    std::vector<uint8_t> big(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            std::memcpy(&big[(static_cast<size_t>(y) * w + x) * 3], &rgb[((y / zoom) * 320 + x / zoom) * 3], 3);
+    std::string err = write_png(path, big.data(), w, h);
+    return err.empty() ? "" : path + ": " + err;
+}
 
 // The file line of each primitive's element, in drawing order.
 static std::vector<int32_t> prim_lines;
@@ -46,7 +145,11 @@ int main(int argc, char **argv)
 {
     int32_t opt_px = 0, opt_py = 0, opt_skale = 99, zoom = 1;
     long bg = -1;
-    bool rgb565 = false, info = false, quiet = false;
+    bool rgb565 = false, info = false, quiet = false, placed = false;
+    const scene_pictures *scene = nullptr;
+    double at = 0;
+    int32_t at_pos = -1;
+    bool at_given = false;
     auto number = [](const char *name, long lo, long hi, int32_t *out) {
         return [=](const std::string &v) {
             if (cli_int(v, lo, hi, *out))
@@ -55,17 +158,23 @@ int main(int argc, char **argv)
             return false;
         };
     };
+    // The options that set the placement or the colours, which a scene sets
+    // itself.
+    auto placement = [&](const char *name, long lo, long hi, int32_t *out) {
+        return [=, &placed](const std::string &v) { return (placed = true) && number(name, lo, hi, out)(v); };
+    };
     auto flag = [](bool *on) {
         return [=](const std::string &) { return *on = true; };
     };
     std::vector<cli_option> options = {
-        {"px", 0, true, number("--px", -100000, 100000, &opt_px)},
-        {"py", 0, true, number("--py", -100000, 100000, &opt_py)},
-        {"skale", 0, true, number("--skale", 0, 100000, &opt_skale)},
+        {"px", 0, true, placement("--px", -100000, 100000, &opt_px)},
+        {"py", 0, true, placement("--py", -100000, 100000, &opt_py)},
+        {"skale", 0, true, placement("--skale", 0, 100000, &opt_skale)},
         {"zoom", 0, true, number("--zoom", 1, 16, &zoom)},
         {"bg", 0, true,
          [&](const std::string &v) {
              char *end;
+             placed = true;
              bg = std::strtol(v.c_str(), &end, 16);
              if (v.size() != 6 || *end || bg < 0) {
                  std::fprintf(stderr, "cgm2png: --bg: expected RRGGBB in hex, got '%s'\n", v.c_str());
@@ -74,6 +183,25 @@ int main(int argc, char **argv)
              return true;
          }},
         {"rgb565", 0, false, flag(&rgb565)},
+        {"scene", 0, true,
+         [&](const std::string &v) {
+             for (const auto &sc : scene_table)
+                 if (v == sc.name)
+                     return (scene = &sc) != nullptr;
+             std::fprintf(stderr,
+                          "cgm2png: --scene: no scene '%s' draws a picture (opening, fish-stars, dancer, "
+                          "fish-rings, credits, closing)\n",
+                          v.c_str());
+             return false;
+         }},
+        {"at", 0, true,
+         [&](const std::string &v) {
+             at_given = true;
+             if (parse_when(v, &at, &at_pos))
+                 return true;
+             std::fprintf(stderr, "cgm2png: --at: expected seconds (0-3600) or @POSITION, got '%s'\n", v.c_str());
+             return false;
+         }},
         {"info", 0, false, flag(&info)},
         {"quiet", 'q', false, flag(&quiet)},
     };
@@ -82,6 +210,16 @@ int main(int argc, char **argv)
         return status;
     if (files.size() != 2) {
         std::fputs(usage, stderr);
+        return 2;
+    }
+    if (scene && (placed || rgb565)) {
+        std::fputs("cgm2png: --scene places and colours the picture itself: it takes no --px, --py, --skale, --bg "
+                   "or --rgb565\n",
+                   stderr);
+        return 2;
+    }
+    if (at_given && !scene) {
+        std::fputs("cgm2png: --at needs --scene\n", stderr);
         return 2;
     }
 
@@ -108,6 +246,18 @@ int main(int argc, char **argv)
                      "(crossing edges or collinear outline), the first at line %d\n",
                      files[0].c_str(), untriangulated, untriangulated == 1 ? "" : "s", untriangulated == 1 ? "s" : "",
                      first_line);
+
+    if (scene) {
+        std::vector<uint8_t> area;
+        std::string err = render_scene(*scene, pic, at, at_pos, info, area);
+        if (err.empty())
+            err = write_scaled(files[1], area.data(), zoom);
+        if (!err.empty()) {
+            std::fprintf(stderr, "cgm2png: %s\n", err.c_str());
+            return 1;
+        }
+        return 0;
+    }
 
     // Colour 0 (never a picture colour) is the background.
     uint32_t palette[256];

@@ -1,0 +1,192 @@
+// draw2png: renders a line drawing the way the demo's drawing scenes do, the
+// finished drawing into one PNG and, on request, its build-up segment by
+// segment into a numbered PNG sequence.
+#include "cli.h"
+#include "common/screen.h"
+#include "effects/drawing.h"
+#include "toolkit.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static const char usage[] =
+    "Usage: draw2png [options] DRAWING.txt OUTPUT.png\n"
+    "\n"
+    "Renders a line drawing (the stroke text format of data/afrogirl.txt and\n"
+    "data/stomper.txt) as the demo's drawing scenes do: two-pixel lines in a\n"
+    "320x200 buffer, in the scene's two colours. OUTPUT.png shows the finished\n"
+    "drawing; --frames adds its build-up, one segment every few milliseconds in\n"
+    "the scene's pace, as PNG frames that ffmpeg can make a video or GIF of, e.g.\n"
+    "  ffmpeg -framerate 60 -i DIR/frame-%06d.png build.gif\n"
+    "Exits with status 1 and one line on stderr if the demo's reader rejects the\n"
+    "drawing or a file cannot be written.\n"
+    "\n"
+    "options:\n"
+    "  --scene NAME  whose colours and pace to use: drawing (dark green on green,\n"
+    "                a segment every 5 ms, as data/afrogirl.txt is drawn; the\n"
+    "                default) or greetings (dark red on pink, every 9 ms, as\n"
+    "                data/stomper.txt is drawn)\n"
+    "  --frames DIR  also write the build-up as DIR/frame-000000.png,\n"
+    "                frame-000001.png, ...: frame i shows what the scene shows\n"
+    "                i / fps seconds after its start, up to the first frame that\n"
+    "                shows the whole drawing\n"
+    "  --fps N       frames per second of the build-up (1-1000, default 60)\n"
+    "  --seconds S   end the build-up after S seconds (a scene may end before its\n"
+    "                drawing does)\n"
+    "  --steps N     instead of --fps: N frames, the last the whole drawing, the\n"
+    "                segments spread evenly over them (1-100000)\n"
+    "  --zoom N      write every pixel as an NxN block (default 1)\n"
+    "  --info        also print strokes, segments and the build-up's length\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n";
+
+// The colours of a drawing scene (the buffer's colour 1, the line's colour 2,
+// each with its shade at + 128) and its pace in milliseconds a segment.
+struct drawing_look {
+    const char *name;
+    int ms_per_segment;
+    uint32_t colour[4]; // entries 1, 2, 129, 130
+};
+static const drawing_look looks[] = {
+    {"drawing", 5, {0x6EC896, 0x1E4032, 0xC8FFDC, 0x82AA78}},
+    {"greetings", 9, {0xFFA0A0, 0x640000, 0xFFC8C8, 0xC86464}},
+};
+
+// The buffer through the scene's colours, each pixel a zoom x zoom block, as
+// a PNG with the 565 screen's colours (low bits zero). Returns "" or why not.
+static std::string write_buffer(const std::string &path, const uint8_t *chunky, const drawing_look &look, int zoom)
+{
+    uint32_t palette[256] = {};
+    palette[1] = look.colour[0];
+    palette[2] = look.colour[1];
+    palette[129] = look.colour[2];
+    palette[130] = look.colour[3];
+    const int w = VSCR_W * zoom, h = VSCR_H * zoom;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t c = palette[chunky[(y / zoom) * VSCR_W + x / zoom]];
+            uint8_t *o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            o[0] = static_cast<uint8_t>(c >> 16) & 0xF8;
+            o[1] = static_cast<uint8_t>(c >> 8) & 0xFC;
+            o[2] = static_cast<uint8_t>(c) & 0xF8;
+        }
+    std::string err = write_png(path, rgb.data(), w, h);
+    return err.empty() ? "" : path + ": " + err;
+}
+
+int main(int argc, char **argv)
+{
+    const drawing_look *look = &looks[0];
+    std::string frames_dir;
+    int fps = 60, steps = 0, zoom = 1;
+    double seconds = -1;
+    bool info = false;
+    auto number = [](const char *name, long lo, long hi, int *out) {
+        return [=](const std::string &v) {
+            if (cli_int(v, lo, hi, *out))
+                return true;
+            std::fprintf(stderr, "draw2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
+            return false;
+        };
+    };
+    std::vector<cli_option> options = {
+        {"scene", 0, true,
+         [&](const std::string &v) {
+             for (const auto &l : looks)
+                 if (v == l.name)
+                     return (look = &l) != nullptr;
+             std::fprintf(stderr, "draw2png: --scene: no drawing scene '%s' (drawing, greetings)\n", v.c_str());
+             return false;
+         }},
+        {"frames", 0, true, [&](const std::string &v) { return !(frames_dir = v).empty(); }},
+        {"fps", 0, true, number("--fps", 1, 1000, &fps)},
+        {"steps", 0, true, number("--steps", 1, 100000, &steps)},
+        {"zoom", 0, true, number("--zoom", 1, 16, &zoom)},
+        {"seconds", 0, true,
+         [&](const std::string &v) {
+             if (cli_number(v, 0, 3600, seconds))
+                 return true;
+             std::fprintf(stderr, "draw2png: --seconds: bad value '%s' (0..3600)\n", v.c_str());
+             return false;
+         }},
+        {"info", 0, false, [&](const std::string &) { return info = true; }},
+    };
+    std::vector<std::string> files;
+    if (int status = cli_parse("draw2png", usage, argc, argv, options, files, 2); status >= 0)
+        return status;
+    if (files.size() != 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (steps && seconds >= 0) {
+        std::fputs("draw2png: --steps spreads the whole drawing over its frames: it takes no --seconds\n", stderr);
+        return 2;
+    }
+
+    drawing_rec *rec = drawing_load(files[0].c_str());
+    if (!rec) {
+        std::fprintf(stderr, "draw2png: %s: %s\n", files[0].c_str(), drawing_errorstr);
+        return 1;
+    }
+    int64_t segments = 0;
+    for (int32_t k = 0; k < rec->nstrokes; k++)
+        segments += rec->npoints[k] > 1 ? rec->npoints[k] - 1 : 0;
+    const int64_t last = segments > 0 ? segments - 1 : 0;
+    if (info)
+        std::printf("strokes %d\nsegments %lld\nbuild-up %.3f s\n", rec->nstrokes, static_cast<long long>(segments),
+                    static_cast<double>(segments * look->ms_per_segment) / 1000.0);
+
+    // The scene fills the buffer with colour 1 once and draws on it, each
+    // frame adding the segments up to the one its time has reached; the
+    // finished drawing is drawn at once into a fresh buffer.
+    std::vector<uint8_t> chunky(VSCR_SIZE, 1);
+    std::string err;
+    if (!frames_dir.empty()) {
+        struct stat st;
+        if (stat(frames_dir.c_str(), &st) != 0 && mkdir(frames_dir.c_str(), 0777) != 0)
+            err = frames_dir + ": cannot make the folder: " + std::strerror(errno);
+        else if (stat(frames_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            err = frames_dir + ": not a folder";
+        int64_t prev = 0; // as the scene: each frame draws from the last frame's end
+        for (int64_t i = 0; err.empty(); i++) {
+            // Frame i's time in the scene, as the demo clock reads it.
+            int64_t upto;
+            if (steps) {
+                if (i >= steps)
+                    break;
+                upto = (i + 1) * segments / steps - 1;
+            } else {
+                const int64_t ms = i * 1000 / fps;
+                if (seconds >= 0 && ms > seconds * 1000)
+                    break;
+                upto = ms / look->ms_per_segment;
+            }
+            drawing(chunky.data(), rec, static_cast<int>(prev), static_cast<int>(upto), 2);
+            prev = upto;
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(i));
+            err = write_buffer(frames_dir + name, chunky.data(), *look, zoom);
+            if (upto >= last)
+                break;
+        }
+    }
+    if (err.empty()) {
+        chunky.assign(VSCR_SIZE, 1);
+        drawing(chunky.data(), rec, 0, static_cast<int>(last), 2);
+        err = write_buffer(files[1], chunky.data(), *look, zoom);
+    }
+    drawing_free(rec);
+    if (!err.empty()) {
+        std::fprintf(stderr, "draw2png: %s\n", err.c_str());
+        return 1;
+    }
+    return 0;
+}
