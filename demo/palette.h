@@ -11,9 +11,16 @@ extern uint16_t pal16[256];
 void pal_set(int index, int r, int g, int b);
 
 // A colour as an RGB565 value: what a 5-6-5 surface's pixel value is.
-uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b);
+constexpr uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
 
 // RGB565 widened to the bytes R, G, B, 255 (as a little-endian 32-bit value),
 // each channel's low bits zero, as a 24-bit screen shows the 16-bit window
 // (white is 248, 252, 248).
-uint32_t rgb565_to_rgba(uint16_t v);
+constexpr uint32_t rgb565_to_rgba(uint16_t v)
+{
+    uint32_t r = (v >> 11) << 3, g = ((v >> 5) & 0x3F) << 2, b = (v & 0x1F) << 3;
+    return r | g << 8 | b << 16 | 0xFF000000u;
+}
