@@ -36,8 +36,8 @@ static std::vector<uint8_t> module_file()
 // "realtime": seconds of audio rendered per second of CPU time.
 static void report(benchmark::State &state)
 {
-    state.counters["realtime"] = benchmark::Counter(static_cast<double>(SECONDS),
-                                                    benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["realtime"] =
+        benchmark::Counter(static_cast<double>(SECONDS), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 static void BM_zoot(benchmark::State &state)

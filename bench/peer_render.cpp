@@ -58,9 +58,8 @@ int main(int argc, char **argv)
         xmp_release_module(ctx);
         xmp_free_context(ctx);
     } else {
-        openmpt_module *mod =
-            openmpt_module_create_from_memory2(file.data(), file.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr);
+        openmpt_module *mod = openmpt_module_create_from_memory2(file.data(), file.size(), nullptr, nullptr, nullptr,
+                                                                 nullptr, nullptr, nullptr, nullptr);
         if (!mod) {
             std::fprintf(stderr, "peer_render: libopenmpt refuses %s\n", argv[2]);
             return 1;

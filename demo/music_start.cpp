@@ -132,8 +132,8 @@ bool music_started()
         wait_since = now;
     } else if (now - wait_since > START_TIMEOUT_MS) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n",
-                     static_cast<int>(pos), START_TIMEOUT_MS / 1000);
+        std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n", static_cast<int>(pos),
+                     START_TIMEOUT_MS / 1000);
         std::exit(1);
     }
     return false;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-extern const char MUSIC_FILE[];         // the demo's module, relative to the working directory
-constexpr int32_t MUSIC_TICKRATE = 47;  // player ticks per second
+extern const char MUSIC_FILE[];        // the demo's module, relative to the working directory
+constexpr int32_t MUSIC_TICKRATE = 47; // player ticks per second
 
 // Opens audio, loads the module, starts playback and waits until the first
 // row has played: music_launch(MUSIC_DEVICE), then music_started() until it

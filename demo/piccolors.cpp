@@ -15,6 +15,6 @@ void pal_frompic(const cgm_pic *pic, int r, int g, int b, int count)
         int R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
         pal16[1 + i] = port_maprgb(static_cast<uint8_t>(R), static_cast<uint8_t>(G), static_cast<uint8_t>(B));
         pal16[129 + i] = port_maprgb(static_cast<uint8_t>((r + R) >> 1), static_cast<uint8_t>((g + G) >> 1),
-                                      static_cast<uint8_t>((b + B) >> 1));
+                                     static_cast<uint8_t>((b + B) >> 1));
     }
 }

@@ -22,10 +22,12 @@ int32_t draw_prev;
 const cgm_pic *credit_pic;
 char textbuf[200];
 
+// clang-format off
 const char *const greetings[GREETINGS_COUNT] = {
     " ", "glowmoths", "ylp", "mirthun", "quarkfrogs", "tzb", "vortal", "gribb", "oxlip",
     "",  "",          "",    "",        "",           "",    "",       "",      "",      "",
     ""};
+// clang-format on
 
 drawing_rec *stomper, *afrogirl;
 cgm_pic *stompi, *slappy, *ankels, *fiske1, *fiske2, *strutter, *strutterblk, *bottles;
@@ -300,8 +302,7 @@ static void closing(int32_t pos, int32_t e, bool setup)
         for (int k = 1; k <= 99; k++) {
             uint32_t c = bottles->colors[k];
             int32_t R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
-            pal_set(k, (255 * (255 - f) + f * R) >> 8, (220 * (255 - f) + f * G) >> 8,
-                    (80 * (255 - f) + f * B) >> 8);
+            pal_set(k, (255 * (255 - f) + f * R) >> 8, (220 * (255 - f) + f * G) >> 8, (80 * (255 - f) + f * B) >> 8);
         }
     }
     fill(127);

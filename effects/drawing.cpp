@@ -82,12 +82,9 @@ static drawing_rec *read_strokes(drawing_rec *rec, const char *data, size_t size
     for (;;) {
         int32_t n;
         switch (read_num(r, n)) {
-        case NUM_END:
-            return fail(rec, "the file ends after %ld strokes without the closing -1", rec->nstrokes);
-        case NUM_BAD:
-            return fail(rec, "line %ld: not a number", r.line);
-        case NUM_RANGE:
-            return fail(rec, "line %ld: number out of range", r.line);
+        case NUM_END: return fail(rec, "the file ends after %ld strokes without the closing -1", rec->nstrokes);
+        case NUM_BAD: return fail(rec, "line %ld: not a number", r.line);
+        case NUM_RANGE: return fail(rec, "line %ld: number out of range", r.line);
         }
         if (n == -1)
             break;
@@ -102,12 +99,9 @@ static drawing_rec *read_strokes(drawing_rec *rec, const char *data, size_t size
         for (int64_t j = 0; j < 2 * static_cast<int64_t>(n); j++) {
             int32_t v;
             switch (read_num(r, v)) {
-            case NUM_END:
-                return fail(rec, "the file ends inside stroke %ld (point count %ld)", rec->nstrokes + 1, n);
-            case NUM_BAD:
-                return fail(rec, "line %ld: not a number", r.line);
-            case NUM_RANGE:
-                return fail(rec, "line %ld: number out of range", r.line);
+            case NUM_END: return fail(rec, "the file ends inside stroke %ld (point count %ld)", rec->nstrokes + 1, n);
+            case NUM_BAD: return fail(rec, "line %ld: not a number", r.line);
+            case NUM_RANGE: return fail(rec, "line %ld: number out of range", r.line);
             }
             // Eighth pixels to quarter pixels; y moves up by 26 pixels.
             const int32_t q = (j & 1) ? (v >> 1) - 26 * QPIX_ONE : v >> 1;
@@ -182,6 +176,6 @@ void drawing(uint8_t *buffer, const drawing_rec *rec, int first, int last, int c
 
 void drawing_segment(uint8_t *buffer, const int32_t seg[4], int thickness, int colour)
 {
-    thick_line(buffer, seg[0], seg[1], seg[2], seg[3], thickness, static_cast<uint8_t>(colour & 0xFF),
-               LINE_SINGLE_RUN, LINE_DOT_RUN);
+    thick_line(buffer, seg[0], seg[1], seg[2], seg[3], thickness, static_cast<uint8_t>(colour & 0xFF), LINE_SINGLE_RUN,
+               LINE_DOT_RUN);
 }

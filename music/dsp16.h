@@ -5,7 +5,7 @@
 
 #include "common/port.h"
 
-extern int dsp_rate;                    // output rate given to the last device opened
+extern int dsp_rate;                     // output rate given to the last device opened
 extern port_audio_callback dsp_callback; // what the devices call for each buffer; set before opening one
 
 void sd_dsp16_initmixer();

@@ -17,8 +17,7 @@ int mix_rate = 44100;
 int mix_activechannels = 4;
 int mix_mainvolume = 63;
 
-int sd_mix_getsample(int slot, int8_t *data, uint32_t length, uint32_t loop_start, uint32_t loop_end,
-                     int loop_flag)
+int sd_mix_getsample(int slot, int8_t *data, uint32_t length, uint32_t loop_start, uint32_t loop_end, int loop_flag)
 {
     mix_sample &s = mix_samples[slot];
     s.data = data;

@@ -42,8 +42,7 @@ extern int mix_rate;
 extern int mix_activechannels;
 extern int mix_mainvolume;
 
-int sd_mix_getsample(int slot, int8_t *data, uint32_t length, uint32_t loop_start, uint32_t loop_end,
-                     int loop_flag);
+int sd_mix_getsample(int slot, int8_t *data, uint32_t length, uint32_t loop_start, uint32_t loop_end, int loop_flag);
 void sd_mix_selectchannel(int channel);
 void sd_mix_setsample(int slot);
 int sd_mix_setamigaperiod(int32_t period);

@@ -159,9 +159,7 @@ static void first_tick(int c, const uint8_t *cell)
         pt_pan[c] = param;
         sd_setpanning(param);
         break;
-    case 0x9:
-        sd_setoffset(static_cast<uint32_t>(param) * 256);
-        break;
+    case 0x9: sd_setoffset(static_cast<uint32_t>(param) * 256); break;
     case 0xB:
         pt_rowcount = 63;
         pt_songpos = param - 1;
@@ -186,18 +184,14 @@ static void first_tick(int c, const uint8_t *cell)
             if (pt_curperiod[c] < PT_PERIOD_MAX)
                 sd_setamigaperiod(++pt_curperiod[c]);
             break;
-        case 0x3:
-            pt_glissando[c] = y;
-            break;
+        case 0x3: pt_glissando[c] = y; break;
         case 0x4:
             // One waveform pointer serves every channel.
             if (y < 4)
                 pt_vibc[c] = 0;
             pt_vibratotable = pt_waveforms[y & 3];
             break;
-        case 0x5:
-            pt_curfine[c] = y;
-            break;
+        case 0x5: pt_curfine[c] = y; break;
         case 0x6:
             if (y == 0) {
                 pt_pattloopstart[c] = pt_rowcount;
@@ -225,11 +219,8 @@ static void first_tick(int c, const uint8_t *cell)
             if (pt_curvol[c] > 0)
                 sd_setvolume(--pt_curvol[c]);
             break;
-        case 0xE:
-            pt_pattdelay[c] = y;
-            break;
-        default:
-            break;
+        case 0xE: pt_pattdelay[c] = y; break;
+        default: break;
         }
         break;
     case 0xF:
@@ -239,8 +230,7 @@ static void first_tick(int c, const uint8_t *cell)
         else
             pt_bpmtempo = param;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -301,9 +291,7 @@ static void later_tick(int c, const uint8_t *cell, uint32_t t)
             pt_trms[c] = x;
         tremolo_step(c);
         break;
-    case 0xA:
-        volume_slide(c, x, y);
-        break;
+    case 0xA: volume_slide(c, x, y); break;
     case 0xE:
         if (x == 0x9) {
             // Retrigger needs a note in the cell.
@@ -319,8 +307,7 @@ static void later_tick(int c, const uint8_t *cell, uint32_t t)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -9,9 +9,9 @@ constexpr int32_t CGM_FILL = 2;    // fill tris
 
 struct cgm_prim {
     int32_t flags;
-    int32_t width;   // outline width in pixels
-    int32_t fill;    // picture colour index of the interior
-    int32_t line;    // picture colour index of the outline
+    int32_t width; // outline width in pixels
+    int32_t fill;  // picture colour index of the interior
+    int32_t line;  // picture colour index of the outline
     int32_t ntris;
     int32_t npoints;
     int32_t *points; // npoints (x, y) pairs, normalised
@@ -23,7 +23,7 @@ struct cgm_pic {
     uint32_t colors[200]; // 0x00RRGGBB by picture colour index; [0] is 0
     int32_t ncolors;
     uint32_t background;
-    cgm_prim *prims;      // drawing order
+    cgm_prim *prims; // drawing order
 };
 
 // Maps normalised picture coordinates to quarter-pixel buffer coordinates.
@@ -72,6 +72,5 @@ void cgm_render(const cgm_pic *pic, uint8_t *buf, xform_fn xform);
 void xform_default(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
 
 // The renderer's steps, on quarter-pixel buffer coordinates.
-void cgm_filltri(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 uint8_t colour);
+void cgm_filltri(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 void cgm_line(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, uint8_t colour);

@@ -16,7 +16,7 @@ const char *cgm_errorstr;
 constexpr int TOKEN_SIZE = 104; // 103 characters and the terminating zero
 constexpr int MAX_POINTS = 500;
 constexpr int FILE_COLOURS = CGM_FILE_COLOURS; // file colour indices 0..99
-constexpr int MAX_COLOUR = 199;   // highest picture colour index
+constexpr int MAX_COLOUR = 199;                // highest picture colour index
 
 int32_t cgm_colmap[CGM_FILE_COLOURS];
 // Scratch point list of the element being read; triangulation reorders it.

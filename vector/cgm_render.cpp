@@ -63,8 +63,7 @@ static void scan_edge(int32_t xa, int32_t ya, int32_t xb, int32_t yb, int64_t bo
     }
 }
 
-void cgm_filltri(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 uint8_t colour)
+void cgm_filltri(uint8_t *buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour)
 {
     int32_t ymin = y0 < y1 ? y0 : y1, ymax = y0 > y1 ? y0 : y1;
     if (y2 < ymin)

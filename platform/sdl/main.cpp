@@ -110,8 +110,8 @@ int main(int, char **)
         if (!x11_only || SDL_WasInit(SDL_INIT_VIDEO))
             sdl_fail("SDL_Init");
         std::fflush(stdout);
-        std::fprintf(stderr, "zoot: cannot open display %s (%s); %s\n", std::getenv("DISPLAY"),
-                     SDL_GetError(), HEADLESS_HINT);
+        std::fprintf(stderr, "zoot: cannot open display %s (%s); %s\n", std::getenv("DISPLAY"), SDL_GetError(),
+                     HEADLESS_HINT);
         SDL_Quit();
         return 1;
     }

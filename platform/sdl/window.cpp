@@ -40,7 +40,8 @@ void port_readscreen(uint8_t *rgb)
 {
     const SDL_PixelFormat *f = scr->format;
     for (int y = 0; y < SCREEN_H; y++) {
-        const auto *row = reinterpret_cast<const uint16_t *>(static_cast<const uint8_t *>(scr->pixels) + y * scr->pitch);
+        const auto *row =
+            reinterpret_cast<const uint16_t *>(static_cast<const uint8_t *>(scr->pixels) + y * scr->pitch);
         for (int x = 0; x < SCREEN_W; x++) {
             uint32_t v = row[x];
             *rgb++ = static_cast<uint8_t>(((v & f->Rmask) >> f->Rshift) << f->Rloss);

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-static std::string data_path(const char *name) { return std::string(ZOOT_SOURCE_DIR) + "/data/" + name; }
+static std::string data_path(const char *name)
+{
+    return std::string(ZOOT_SOURCE_DIR) + "/data/" + name;
+}
 
 static int count_segments(const drawing_rec *r)
 {

@@ -22,7 +22,8 @@ cgm_pic *load(const char *name)
     auto it = loaded.find(name);
     if (it == loaded.end()) {
         std::string path = std::string(ZOOT_SOURCE_DIR) + "/data/" + name + ".cgm";
-        it = loaded.emplace(name, std::unique_ptr<cgm_pic, void (*)(cgm_pic *)>(cgm_load(path.c_str()), cgm_free)).first;
+        it =
+            loaded.emplace(name, std::unique_ptr<cgm_pic, void (*)(cgm_pic *)>(cgm_load(path.c_str()), cgm_free)).first;
     }
     return it->second.get();
 }

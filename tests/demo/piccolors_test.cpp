@@ -33,7 +33,7 @@ TEST_F(PicColoursTest, ColoursAndShades)
         int r, g, b;
         uint16_t shade3; // shade of colour 3 (201, 103, 77)
     } cases[] = {
-        {0, 0, 0, rgb565(100, 51, 38)},       // half brightness, rounded down
+        {0, 0, 0, rgb565(100, 51, 38)},         // half brightness, rounded down
         {255, 255, 255, rgb565(228, 179, 166)}, // lighter
     };
     for (const auto &c : cases) {

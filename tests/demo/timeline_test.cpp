@@ -36,10 +36,7 @@ protected:
         stars[0] = star_pic1;
         stars[1] = star_pic2;
     }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::current_path(old_dir);
-    }
+    static void TearDownTestSuite() { std::filesystem::current_path(old_dir); }
 
     // The state timeline_init leaves, restored for every test; the effects'
     // tables are rebuilt because other tests in this binary change them.
@@ -143,8 +140,8 @@ TEST_F(TimelineTest, ScrollerTypesOneCharacterEveryEightRows)
     const struct {
         int32_t pos;
         const char *text;
-    } cases[] = {{700, ""}, {708, "q"}, {763, "qo'05 m"}, {800, "qo'05 ma"}, {808, "qo'05 mam"}, {824, "qo'05 mamas"},
-                 {863, "qo'05 mamas"}};
+    } cases[] = {{700, ""},          {708, "q"},           {763, "qo'05 m"},    {800, "qo'05 ma"},
+                 {808, "qo'05 mam"}, {824, "qo'05 mamas"}, {863, "qo'05 mamas"}};
     for (const auto &c : cases) {
         frame(c.pos, 1000);
         EXPECT_STREQ(textbuf, c.text) << "pos " << c.pos;
@@ -243,8 +240,8 @@ TEST_F(TimelineTest, ShownBuffer)
     const struct {
         int32_t pos;
         bool vscr2_shown;
-    } cases[] = {{0, false},    {200, false},  {400, true},   {700, false},  {900, false},  {1100, true},
-                 {1500, false}, {1831, false}, {1832, true},  {1863, true},  {2100, false}, {2300, false}};
+    } cases[] = {{0, false},    {200, false},  {400, true},  {700, false}, {900, false},  {1100, true},
+                 {1500, false}, {1831, false}, {1832, true}, {1863, true}, {2100, false}, {2300, false}};
     for (const auto &c : cases) {
         frame(c.pos, 1000);
         EXPECT_EQ(vscr_show, c.vscr2_shown ? vscr2 : vscr) << "pos " << c.pos;
@@ -329,8 +326,8 @@ TEST_F(TimelineTest, PictureColours)
         const char *what;
         int32_t pos;
         const cgm_pic *pic;
-        int blend;   // 255 for white, 0 for black
-        int first;   // entries below first are overwritten by the scene
+        int blend; // 255 for white, 0 for black
+        int first; // entries below first are overwritten by the scene
         int shade_first;
     } cases[] = {
         {"opening: ankels, shades toward white", 0, ankels, 255, 1, 129},
@@ -479,7 +476,7 @@ TEST_F(TimelineTest, SetUpsRunOnceAndSlotsKeepTheirStart)
     const struct {
         int32_t pos;
         int slot;
-    } scenes[] = {{0, SLOT_OPENING},    {200, SLOT_TITLE},     {400, SLOT_DRAWING},   {700, SLOT_SCROLLER},
+    } scenes[] = {{0, SLOT_OPENING},     {200, SLOT_TITLE},      {400, SLOT_DRAWING}, {700, SLOT_SCROLLER},
                   {900, SLOT_FISHSTARS}, {1100, SLOT_GREETINGS}, {1500, SLOT_DANCER}, {1800, SLOT_FISHRINGS},
                   {2100, SLOT_CREDITS},  {2200, SLOT_CREDITS2},  {2300, SLOT_CLOSING}};
     int32_t ms = 0;

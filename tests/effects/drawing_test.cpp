@@ -24,7 +24,10 @@ Pixels pixels_of(const std::vector<uint8_t> &buf, uint8_t c)
     return out;
 }
 
-drawing_rec *load_text(const std::string &text) { return drawing_load_mem(text.data(), text.size()); }
+drawing_rec *load_text(const std::string &text)
+{
+    return drawing_load_mem(text.data(), text.size());
+}
 
 // Frees the drawing at the end of the test.
 struct Owned {
@@ -154,16 +157,11 @@ TEST(DrawingSegment, ClipsEverything)
     std::vector<uint8_t> mem(64000 + 2 * guard, 0);
     uint8_t *buf = mem.data() + guard;
     const int32_t cases[][5] = {
-        {-100, -100, 2000, 900, 2},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 2},
-        {INT32_MAX, 0, INT32_MIN, 10, 3},
-        {0, INT32_MIN, 10, INT32_MAX, 1},
-        {640, 400, 640, 400, INT32_MAX},
-        {640, 400, 700, 400, INT32_MAX},
-        {640, 400, 640, 460, INT32_MAX},
-        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 2},
-        {-3, 798, 1278, 798, 2},
-        {1278, -3, 1278, 900, 2},
+        {-100, -100, 2000, 900, 2},       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 2},
+        {INT32_MAX, 0, INT32_MIN, 10, 3}, {0, INT32_MIN, 10, INT32_MAX, 1},
+        {640, 400, 640, 400, INT32_MAX},  {640, 400, 700, 400, INT32_MAX},
+        {640, 400, 640, 460, INT32_MAX},  {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 2},
+        {-3, 798, 1278, 798, 2},          {1278, -3, 1278, 900, 2},
     };
     for (const auto &c : cases) {
         const int32_t seg[4] = {c[0], c[1], c[2], c[3]};
@@ -182,8 +180,9 @@ TEST(DrawingSegment, ClipsEverything)
 // number. drawing(first, last) draws exactly the segments in between.
 TEST(Drawing, SegmentNumbering)
 {
-    drawing_rec *rec = load_text("3 40 248 80 248 80 328\n1 500 500\n0\n2 -3 209 7 210\n"
-                                 "1 9 9\n3 400 400 600 400 600 600\n-1");
+    drawing_rec *rec = load_text(
+        "3 40 248 80 248 80 328\n1 500 500\n0\n2 -3 209 7 210\n"
+        "1 9 9\n3 400 400 600 400 600 600\n-1");
     Owned own(rec);
     ASSERT_NE(rec, nullptr) << drawing_errorstr;
     // Segment s as quarter-pixel end points.
@@ -196,8 +195,8 @@ TEST(Drawing, SegmentNumbering)
             drawing_segment(buf.data(), segs[s], 2, 4);
         return buf;
     };
-    const int ranges[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 4}, {1, 3}, {-5, 1}, {3, 100},
-                             {2, 1}, {5, 9}, {INT_MIN, INT_MAX}};
+    const int ranges[][2] = {{0, 0}, {1, 1},  {2, 2},   {3, 3}, {4, 4}, {0, 4},
+                             {1, 3}, {-5, 1}, {3, 100}, {2, 1}, {5, 9}, {INT_MIN, INT_MAX}};
     std::vector<uint8_t> buf(64000);
     for (const auto &r : ranges) {
         std::fill(buf.begin(), buf.end(), 0);

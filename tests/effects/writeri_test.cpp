@@ -11,9 +11,15 @@
 
 namespace {
 
-uint8_t *cell(int frame, int j) { return fontbuf + FONT_FRAME_SIZE * frame + 10240 * (j / 10) + 32 * (j % 10); }
+uint8_t *cell(int frame, int j)
+{
+    return fontbuf + FONT_FRAME_SIZE * frame + 10240 * (j / 10) + 32 * (j % 10);
+}
 
-void font_fill(uint8_t v) { std::memset(fontbuf, v, sizeof fontbuf); }
+void font_fill(uint8_t v)
+{
+    std::memset(fontbuf, v, sizeof fontbuf);
+}
 
 // Pixels of colour c in the buffer, as a count, with their bounding box.
 struct Box {
@@ -73,12 +79,8 @@ TEST(Writeri, AnimationFrames)
         int frames[4];
     };
     const Case cases[] = {
-        {0, {0, 1, 2, 0}},
-        {139, {0, 1, 2, 0}},
-        {140, {1, 2, 0, 1}},
-        {280, {2, 0, 1, 2}},
-        {420, {0, 1, 2, 0}},
-        {-140, {2, 0, 1, 2}}, // no caller passes this; still a real frame
+        {0, {0, 1, 2, 0}},   {139, {0, 1, 2, 0}}, {140, {1, 2, 0, 1}},
+        {280, {2, 0, 1, 2}}, {420, {0, 1, 2, 0}}, {-140, {2, 0, 1, 2}}, // no caller passes this; still a real frame
     };
     std::vector<uint8_t> buf(64000);
     for (const Case &c : cases) {
@@ -97,12 +99,10 @@ TEST(Writeri, PixelKinds)
         uint8_t font, before, after;
     };
     const Case cases[] = {
-        {0, 77, 9},     // body takes the text colour
-        {255, 77, 77},  // transparent
-        {1, 127, 255},  // shading selects the shade
-        {254, 255, 255},
-        {128, 5, 133},
-        {1, 0, 128},
+        {0, 77, 9},    // body takes the text colour
+        {255, 77, 77}, // transparent
+        {1, 127, 255}, // shading selects the shade
+        {254, 255, 255}, {128, 5, 133}, {1, 0, 128},
     };
     // Cell columns 11-16 lie where the two halves of a whole glyph overlap;
     // at x = -8 the same columns are drawn clipped, pixel by pixel.

@@ -19,8 +19,8 @@ struct Mixer : ::testing::Test {
     }
     // Registers `data` in slot 1 and puts it on voice 0 at volume `vol`,
     // period `period`, starting at `offset`.
-    void play(std::vector<int8_t> &data, uint32_t loop_start, uint32_t loop_end, int loop_flag, int vol,
-              int32_t period, uint32_t offset = 0)
+    void play(std::vector<int8_t> &data, uint32_t loop_start, uint32_t loop_end, int loop_flag, int vol, int32_t period,
+              uint32_t offset = 0)
     {
         sd_mix_getsample(1, data.data(), static_cast<uint32_t>(data.size()), loop_start, loop_end, loop_flag);
         sd_mix_selectchannel(0);
@@ -67,12 +67,11 @@ TEST(MixStep, PeriodToStepAt44100)
         int32_t period;
         uint32_t step, frac;
     } cases[] = {
-        {428, 0, 807083520}, // about 0.187914 bytes per output sample
-        {80, 1, 22930688},   // just above one byte
-        {856, 0, 403541760},
-        {0, 0, 0},           // frozen
-        {-5, 0, 0},          // outside the range: frozen rather than a wild step
-        {1, 80, 1834467072}, // 3546836 / 44100 = 80.427...
+        {428, 0, 807083520},            // about 0.187914 bytes per output sample
+        {80, 1, 22930688},              // just above one byte
+        {856, 0, 403541760}, {0, 0, 0}, // frozen
+        {-5, 0, 0},                     // outside the range: frozen rather than a wild step
+        {1, 80, 1834467072},            // 3546836 / 44100 = 80.427...
     };
     for (auto c : cases) {
         uint32_t step = 99, frac = 99;
@@ -125,9 +124,9 @@ TEST(MixOutput, SixteenAndEightBitConversion)
         int16_t s16;
         uint8_t u8;
     } cases[] = {
-        {0, 0, 128},          {-1, -1, 127},         {512, 512, 129},          {65023, 32767, 254},
-        {65024, 32767, 255},  {700000, 32767, 255},  {-65024, -32768, 1},      {-65025, -32768, 0},
-        {-900000, -32768, 0}, {32767, 32767, 191},   {-32768, -32768, 64},
+        {0, 0, 128},          {-1, -1, 127},        {512, 512, 129},      {65023, 32767, 254},
+        {65024, 32767, 255},  {700000, 32767, 255}, {-65024, -32768, 1},  {-65025, -32768, 0},
+        {-900000, -32768, 0}, {32767, 32767, 191},  {-32768, -32768, 64},
     };
     for (auto c : cases) {
         mix_buffer[0] = c.sum;

@@ -98,9 +98,9 @@ TEST_F(Callback, EveryTickCoversExactlyOneSpanForAnyBufferSize)
     struct {
         int rate, buffer;
     } cases[] = {
-        {47, 2048}, {47, 938}, {47, 939}, {47, 937}, {47, 100}, {47, 1}, {47, 44100},
-        {50, 882},  // buffers ending exactly on tick ends leave no carry
-        {1, 2048},  // one tick of 44100 samples, mixed in several calls
+        {47, 2048}, {47, 938}, {47, 939},   {47, 937},
+        {47, 100},  {47, 1},   {47, 44100}, {50, 882}, // buffers ending exactly on tick ends leave no carry
+        {1, 2048},                                     // one tick of 44100 samples, mixed in several calls
         {7, 5000},
     };
     for (auto c : cases) {
@@ -216,12 +216,14 @@ TEST(Pace, PositionOfTheSampleBeingHeard)
         int64_t sample;
         int32_t pos;
     } cases[] = {
-        {-1, -37},               // before the first sample
-        {0, 0}, {937, 0},        // tick 0 is row 0
-        {938, 1}, {938 * 63, 63}, // ...
-        {938 * 64, 100},         // row 0 of position 1
-        {938 * 87 + 5, 123},     // the last tick begun, mixed only in part
-        {1000000, 123},          // not mixed yet: the latest tick
+        {-1, -37}, // before the first sample
+        {0, 0},
+        {937, 0}, // tick 0 is row 0
+        {938, 1},
+        {938 * 63, 63},      // ...
+        {938 * 64, 100},     // row 0 of position 1
+        {938 * 87 + 5, 123}, // the last tick begun, mixed only in part
+        {1000000, 123},      // not mixed yet: the latest tick
     };
     for (const auto &c : cases)
         EXPECT_EQ(pace_position_at(c.sample), c.pos) << "sample " << c.sample;
@@ -264,6 +266,5 @@ TEST(Pace, WatchedPositionOnceReached)
     mzx_rate = 0;
     mzx_carry = 0;
 }
-
 
 } // namespace

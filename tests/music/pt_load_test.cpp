@@ -113,7 +113,7 @@ TEST(PtLoad, DecodesCellsInPlace)
     struct Case {
         int period, note;
     } periods[] = {
-        {0, 84},   {1, 84},  {27, 84}, {28, 83},  {29, 83}, {113, 59}, {830, 25},
+        {0, 84},   {1, 84},   {27, 84},  {28, 83},  {29, 83},  {113, 59}, {830, 25},
         {856, 24}, {857, 24}, {906, 23}, {3424, 0}, {3425, 0}, {4000, 0}, {4095, 0},
     };
     Mod mod;
@@ -148,11 +148,11 @@ TEST(PtLoad, EveryOrderEntryCountsAndSamplesFollowThePatterns)
     mod.songlen = 2;
     mod.order[1] = 1;
     mod.order[100] = 9;
-    mod.samples[1] = {4, 0, 64, 0, 0};   // 8 bytes, one-shot
-    mod.samples[2] = {0, 0, 64, 3, 9};   // length 0: no bytes, not registered
-    mod.samples[3] = {8, 0, 64, 2, 1};   // loop of 1 word: not looped
-    mod.samples[4] = {8, 0, 64, 2, 2};   // loop of 2 words: looped
-    mod.samples[5] = {8, 0, 64, 0, 8};   // loop to the sample's end
+    mod.samples[1] = {4, 0, 64, 0, 0}; // 8 bytes, one-shot
+    mod.samples[2] = {0, 0, 64, 3, 9}; // length 0: no bytes, not registered
+    mod.samples[3] = {8, 0, 64, 2, 1}; // loop of 1 word: not looped
+    mod.samples[4] = {8, 0, 64, 2, 2}; // loop of 2 words: looped
+    mod.samples[5] = {8, 0, 64, 0, 8}; // loop to the sample's end
     mod.samples[6] = {1, 0, 64, 0, 0};
     auto bytes = mod.build();
     install_recorder();

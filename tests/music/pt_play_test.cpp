@@ -65,12 +65,12 @@ TEST(PtTables, PeriodTable)
     const int e24[16] = {856, 850, 844, 838, 832, 826, 820, 814, 907, 900, 894, 887, 881, 875, 868, 862};
     const int e83[16] = {28, 28, 28, 27, 27, 27, 27, 27, 30, 30, 29, 29, 29, 29, 28, 28};
     // Row 0 in full, as the loader's note table.
-    const int row0[84] = {3424, 3232, 3048, 2880, 2712, 2560, 2416, 2280, 2152, 2032, 1920, 1812, 1712, 1616, 1524,
-                          1440, 1356, 1280, 1208, 1140, 1076, 1016, 960,  906,  856,  808,  762,  720,  678,  640,
-                          604,  570,  538,  508,  480,  453,  428,  404,  381,  360,  339,  320,  302,  285,  269,
-                          254,  240,  226,  214,  202,  190,  180,  170,  160,  151,  143,  135,  127,  120,  113,
-                          107,  101,  95,   90,   85,   80,   75,   71,   67,   63,   60,   56,   53,   50,   47,
-                          45,   42,   40,   37,   35,   33,   31,   30,   28};
+    const int row0[84] = {3424, 3232, 3048, 2880, 2712, 2560, 2416, 2280, 2152, 2032, 1920, 1812, 1712, 1616,
+                          1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016, 960,  906,  856,  808,  762,  720,
+                          678,  640,  604,  570,  538,  508,  480,  453,  428,  404,  381,  360,  339,  320,
+                          302,  285,  269,  254,  240,  226,  214,  202,  190,  180,  170,  160,  151,  143,
+                          135,  127,  120,  113,  107,  101,  95,   90,   85,   80,   75,   71,   67,   63,
+                          60,   56,   53,   50,   47,   45,   42,   40,   37,   35,   33,   31,   30,   28};
     int lo = 100000, hi = 0;
     for (int f = 0; f < 16; f++) {
         const uint16_t *r = pt_periodtable[f];
@@ -229,7 +229,8 @@ TEST(PtPlay, NotesAndSamples)
         {"sample without note keeps pitch and position",
          {{0, 1, 428, 0, 0}, {1, 2, 0, 0, 0}},
          {NOTE, "", "", "", "", "", "vol48 pan112 smp2"}},
-        {"note without sample keeps the sample", {{0, 1, 428, 0, 0}, {1, 0, 856, 0, 0}},
+        {"note without sample keeps the sample",
+         {{0, 1, 428, 0, 0}, {1, 0, 856, 0, 0}},
          {NOTE, "", "", "", "", "", "per856 ofs0"}},
         {"sample number above 31 is no sample", {{0, 33, 428, 0, 0}}, {"per428 ofs0"}},
         {"9xx starts the note at the offset", {{0, 1, 428, 9, 0x10}}, {"vol64 pan112 smp1 per428 ofs4096", ""}},
@@ -239,7 +240,9 @@ TEST(PtPlay, NotesAndSamples)
 TEST(PtPlay, PitchCommands)
 {
     run({
-        {"arpeggio 037", {{0, 1, 428, 0, 0x37}}, {NOTE + " per428", "per360", "per285", "per428", "per360", "per285", ""}},
+        {"arpeggio 037",
+         {{0, 1, 428, 0, 0x37}},
+         {NOTE + " per428", "per360", "per285", "per428", "per360", "per285", ""}},
         {"arpeggio past the top note plays the top note",
          {{0, 1, 33, 0, 0x2F}},
          {"vol64 pan112 smp1 per33 ofs0 per33", "per30", "per28", "per33"}},
@@ -323,9 +326,7 @@ TEST(PtPlay, DefaultPanningOutlivesInit)
 TEST(PtPlay, NoteTimingCommands)
 {
     run({
-        {"E93 retriggers every third tick",
-         {{0, 1, 428, 0xE, 0x93}},
-         {NOTE, "", "", "vol64 per428 ofs0", "", "", ""}},
+        {"E93 retriggers every third tick", {{0, 1, 428, 0xE, 0x93}}, {NOTE, "", "", "vol64 per428 ofs0", "", "", ""}},
         {"E9x needs a note", {{0, 1, 428, 0, 0}, {1, 0, 0, 0xE, 0x91}}, {NOTE, "", "", "", "", "", "", "", ""}},
         {"EC2 cuts on tick 2", {{0, 1, 428, 0xE, 0xC2}}, {NOTE, "", "vol0", "", "", ""}},
         {"EC9 cuts on the last tick", {{0, 1, 428, 0xE, 0xC9}}, {NOTE, "", "", "", "", "vol0", ""}},
@@ -339,7 +340,6 @@ TEST(PtPlay, NoteTimingCommands)
         {"ED0 never starts the note", {{0, 1, 428, 0xE, 0xD0}}, {"vol64 pan112 smp1", "", "", "", "", "", ""}},
     });
 }
-
 
 // A cell on any channel of any pattern.
 struct At {
@@ -402,7 +402,7 @@ std::vector<Span> window(const std::vector<Span> &all, int32_t pos, int32_t row,
     for (size_t i = 0; i < all.size(); i++)
         if (all[i].pos == pos && all[i].row == row)
             return std::vector<Span>(all.begin() + static_cast<long>(i),
-                                    all.begin() + static_cast<long>(std::min(all.size(), i + count)));
+                                     all.begin() + static_cast<long>(std::min(all.size(), i + count)));
     return {};
 }
 
@@ -418,7 +418,10 @@ TEST(PtFlow, JumpsAndBreaks)
          {{2, 10, 0, 0xB, 5}},
          {2, 9},
          {{2, 9, 6}, {4, 63, 6}, {5, 0, 6}}},
-        {"B00 leaves the position at -1 until the row ends", {{1, 0, 2, 0xB, 0}}, {0, 63}, {{0, 63, 6}, {-1, 63, 6}, {0, 0, 6}}},
+        {"B00 leaves the position at -1 until the row ends",
+         {{1, 0, 2, 0xB, 0}},
+         {0, 63},
+         {{0, 63, 6}, {-1, 63, 6}, {0, 0, 6}}},
         {"D32 continues at row 32 of the next position", {{3, 0, 3, 0xD, 0x32}}, {3, 63}, {{3, 63, 6}, {4, 32, 6}}},
         {"B05 then D12 on one row", {{0, 0, 0, 0xB, 5}, {0, 0, 1, 0xD, 0x12}}, {4, 63}, {{4, 63, 6}, {5, 12, 6}}},
         {"D12 then B05 on one row", {{0, 0, 0, 0xD, 0x12}, {0, 0, 1, 0xB, 5}}, {4, 63}, {{4, 63, 6}, {5, 12, 6}}},
@@ -456,15 +459,17 @@ TEST(PtFlow, SongEndContinuesAtRestart)
 TEST(PtFlow, PatternLoop)
 {
     // E60 on row 2, E62 on row 4: rows 2-4 play three times.
-    EXPECT_EQ(played_rows(song(1, {{0, 0, 1, 0xF, 1}, {0, 2, 0, 0xE, 0x60}, {0, 4, 0, 0xE, 0x62}}), 12), (std::vector<int32_t>{0, 1, 2, 3, 4, 2, 3, 4, 2, 3, 4, 5}));
+    EXPECT_EQ(played_rows(song(1, {{0, 0, 1, 0xF, 1}, {0, 2, 0, 0xE, 0x60}, {0, 4, 0, 0xE, 0x62}}), 12),
+              (std::vector<int32_t>{0, 1, 2, 3, 4, 2, 3, 4, 2, 3, 4, 5}));
 }
 
 TEST(PtFlow, LoopsAndJumpsNeverLeaveThePattern)
 {
     // A loop start recorded after a loop jump on the same row is -1; a later
     // loop to it would fetch row -1. It plays row 0 instead.
-    EXPECT_EQ(played_rows(song(1, {{0, 0, 2, 0xF, 1}, {0, 1, 1, 0xE, 0x61}, {0, 3, 0, 0xE, 0x61}, {0, 3, 1, 0xE, 0x60}}),
-                          13), (std::vector<int32_t>{0, 1, 0, 1, 2, 3, 0, 1, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(
+        played_rows(song(1, {{0, 0, 2, 0xF, 1}, {0, 1, 1, 0xE, 0x61}, {0, 3, 0, 0xE, 0x61}, {0, 3, 1, 0xE, 0x60}}), 13),
+        (std::vector<int32_t>{0, 1, 0, 1, 2, 3, 0, 1, 0, 1, 2, 3, 4}));
 
     // A jump whose wrap a pattern loop cancels would fetch order entry -1 or
     // 254; the song goes on at the restart position.

@@ -77,7 +77,10 @@ struct Mod {
 // "pan112", "ofs0", "get1:len:ls:le:flag", "act4", "main64".
 inline std::vector<std::string> calls;
 
-inline void rec(std::string s) { calls.push_back(std::move(s)); }
+inline void rec(std::string s)
+{
+    calls.push_back(std::move(s));
+}
 
 // The data pointer of each registered slot.
 inline const int8_t *sample_data[32];

@@ -32,10 +32,10 @@ TEST(OsReadfile, SizesAroundTheLimit)
         size_t size, limit;
         bool ok;
     } cases[] = {
-        {0, 10, true},         {10, 10, true},         {11, 10, false},
-        {0, 0, true},          {1, 0, false},          // the smallest limit
-        {65535, 65535, true},  {65536, 65535, false},  // first buffer exactly full
-        {200000, 200000, true}, {200001, 200000, false}, // grown buffers
+        {0, 10, true},           {10, 10, true},          {11, 10, false}, {0, 0, true},
+        {1, 0, false},                                    // the smallest limit
+        {65535, 65535, true},    {65536, 65535, false},   // first buffer exactly full
+        {200000, 200000, true},  {200001, 200000, false}, // grown buffers
         {70000, 1u << 20, true},
     };
     for (const auto &c : cases) {

@@ -18,7 +18,7 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
     std::vector<uint8_t> mod(1000000);
     size_t n = std::fread(mod.data(), 1, mod.size(), f);
     std::fclose(f);
-    ASSERT_LT(n, 512000u);  // under about 500 KB
+    ASSERT_LT(n, 512000u); // under about 500 KB
 
     sd_mix_setfunctions();
     sd_mix_init(44100);
@@ -40,7 +40,7 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
         pt_play();
         if (order.empty() || pt_songpos != order.back()) {
             if (!order.empty() && pt_songpos < order.back())
-                break;  // wrapped to the restart position: the song is over
+                break; // wrapped to the restart position: the song is over
             order.push_back(pt_songpos);
             first_tick.push_back(tick);
         }
@@ -67,4 +67,4 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
     EXPECT_LT(static_cast<double>(clipped) / count, 0.001) << clipped << " clipped samples";
 }
 
-}  // namespace
+} // namespace

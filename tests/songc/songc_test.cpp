@@ -22,7 +22,10 @@ song compile_one(const std::string &phrases, const std::string &items)
                         "t.score");
 }
 
-const song_cell &cell(const song &s, int row, int ch = 0) { return s.patterns.at(0).at(row * s.channels + ch); }
+const song_cell &cell(const song &s, int row, int ch = 0)
+{
+    return s.patterns.at(0).at(row * s.channels + ch);
+}
 
 TEST(SongNotes, NamesAndPeriods)
 {
@@ -52,8 +55,8 @@ TEST(SongPhrases, TokensBecomeCells)
     struct {
         int row, sample, note, cmd, param;
     } want[] = {
-        {0, 2, 36, 0xF, 0x06}, {1, 0, -1, 0, 0},     {2, 0, -1, 0xA, 0x02}, {3, 0, -1, 0xA, 0x02},
-        {4, 2, 40, 0x4, 0x37}, {5, 0, -1, 0x4, 0x37}, {6, 0, -1, 0x4, 0x37}, {7, 2, 43, 0xC, 20},
+        {0, 2, 36, 0xF, 0x06}, {1, 0, -1, 0, 0},      {2, 0, -1, 0xA, 0x02},  {3, 0, -1, 0xA, 0x02},
+        {4, 2, 40, 0x4, 0x37}, {5, 0, -1, 0x4, 0x37}, {6, 0, -1, 0x4, 0x37},  {7, 2, 43, 0xC, 20},
         {8, 0, -1, 0xC, 0},    {9, 2, 45, 0xE, 0x93}, {10, 2, 45, 0xE, 0x93}, {11, 1, 48, 0, 0},
         {12, 0, -1, 0, 0},
     };
@@ -70,7 +73,7 @@ TEST(SongPhrases, StepStrings)
 {
     song s = compile_one("phrase d inst=drum note=C-3 ghost=9 vol=33\n  |x.oXr=R|\nend\n", "d");
     EXPECT_EQ(cell(s, 0).note, 48);
-    EXPECT_EQ(cell(s, 0).param, 33);  // vol= on every plain hit
+    EXPECT_EQ(cell(s, 0).param, 33); // vol= on every plain hit
     EXPECT_EQ(cell(s, 1).note, -1);
     EXPECT_EQ(cell(s, 2).param, 9);
     EXPECT_EQ(cell(s, 3).param, 64);
@@ -91,9 +94,9 @@ TEST(SongPatterns, ItemModifiers)
     for (int r = 0; r < 23; r++)
         EXPECT_EQ(cell(s, r).note, notes[r]) << "row " << r;
     EXPECT_EQ(cell(s, 8).cmd, 0xC);
-    EXPECT_EQ(cell(s, 8).param, 25);  // 50 * 32 / 64
-    EXPECT_EQ(cell(s, 9).param, 8);   // C10 scaled
-    EXPECT_EQ(cell(s, 10).cmd, 4);    // an effect is kept, no volume added
+    EXPECT_EQ(cell(s, 8).param, 25); // 50 * 32 / 64
+    EXPECT_EQ(cell(s, 9).param, 8);  // C10 scaled
+    EXPECT_EQ(cell(s, 10).cmd, 4);   // an effect is kept, no volume added
     EXPECT_EQ(cell(s, 12).sample, 1);
     EXPECT_EQ(cell(s, 64 - 1).note, -1);
 }
@@ -105,15 +108,15 @@ TEST(SongPatterns, CopiesAndOverlays)
                               "pattern p\n  0: a*16\n  1: a\nend\n"
                               "pattern q from p\n  1: -\n  0@2: b\nend\norder q p q\n",
                           "t.score");
-    ASSERT_EQ(s.patterns.size(), 2u);  // numbered by first use: q is 0, p is 1
+    ASSERT_EQ(s.patterns.size(), 2u); // numbered by first use: q is 0, p is 1
     EXPECT_EQ(s.order, (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(s.pattern_names[0], "q");
     const auto &q = s.patterns[0];
     EXPECT_EQ(q[0 * 4 + 0].note, 36);
-    EXPECT_EQ(q[2 * 4 + 0].note, 48);  // overlaid note
-    EXPECT_EQ(q[3 * 4 + 0].cmd, 0xD);  // overlaid effect on an empty row
-    EXPECT_EQ(q[4 * 4 + 0].note, 36);  // the rest of the copy stays
-    EXPECT_EQ(q[0 * 4 + 1].note, -1);  // channel 1 replaced by nothing
+    EXPECT_EQ(q[2 * 4 + 0].note, 48); // overlaid note
+    EXPECT_EQ(q[3 * 4 + 0].cmd, 0xD); // overlaid effect on an empty row
+    EXPECT_EQ(q[4 * 4 + 0].note, 36); // the rest of the copy stays
+    EXPECT_EQ(q[0 * 4 + 1].note, -1); // channel 1 replaced by nothing
     EXPECT_EQ(s.patterns[1][0 * 4 + 1].note, 36);
 }
 
@@ -128,17 +131,20 @@ TEST(SongErrors, ClearMessagesWithLines)
         {"sample a kind=tone cycle=3 cycles=3\n", "t.score:1: sample a: cycle x cycles must be even"},
         {"sample a kind=kick vol=65\n", "vol=65 is outside 0..64"},
         {kSamples + "phrase p inst=tone\n  C-4\nend\n", "t.score:4: 'C-4' is not a note from C-1 to B-3"},
-        {kSamples + "phrase p inst=tone len=4\n  C-2:3\n  D-2:2\nend\n", "t.score:3: phrase p has 5 rows, more than len=4"},
+        {kSamples + "phrase p inst=tone len=4\n  C-2:3\n  D-2:2\nend\n",
+         "t.score:3: phrase p has 5 rows, more than len=4"},
         {kSamples + "phrase p inst=tone\n  C-2+4\nend\n", "t.score:4: effect '4' must be three hex digits"},
         {kSamples + "phrase p\n  C-2\nend\n", "note before any sample was chosen"},
         {kSamples + "phrase p inst=tone\n  [ C-2\nend\n", "'[' without ']'"},
         {kSamples + "phrase p inst=tone\n  C-2\n", "t.score:3: phrase without 'end'"},
-        {kSamples + "phrase p inst=tone\n  C-2:40\nend\npattern q\n  0: p p\nend\n", "t.score:7: channel 0 has 80 rows"},
+        {kSamples + "phrase p inst=tone\n  C-2:40\nend\npattern q\n  0: p p\nend\n",
+         "t.score:7: channel 0 has 80 rows"},
         {kSamples + "phrase p inst=tone\n  B-3\nend\npattern q\n  0: p/t+1\nend\n", "leaves C-1..B-3"},
         {kSamples + "pattern q\n  9: -\nend\n", "channel 9 is outside 0..7"},
         {"order nope\n", "unknown pattern nope"},
         {"title x\n", "no order"},
-        {kSamples + "phrase p inst=tone\n  C-2\nend\npattern q\n  0: p\nend\norder q\nrestart 1\n", "restart position 1 is beyond the order"},
+        {kSamples + "phrase p inst=tone\n  C-2\nend\npattern q\n  0: p\nend\norder q\nrestart 1\n",
+         "restart position 1 is beyond the order"},
     };
     for (const auto &c : cases) {
         try {
@@ -162,8 +168,8 @@ TEST(SongWrite, ModuleLayout)
     ASSERT_EQ(m.size(), 1084u + 2 * 8 * 256 + drum.data.size() + tone.data.size());
     EXPECT_EQ(std::string(m.begin(), m.begin() + 5), "hello");
     EXPECT_EQ(std::string(m.begin() + 1080, m.begin() + 1084), "8CHN");
-    EXPECT_EQ(m[950], 3);  // song length
-    EXPECT_EQ(m[951], 1);  // restart
+    EXPECT_EQ(m[950], 3); // song length
+    EXPECT_EQ(m[951], 1); // restart
     EXPECT_EQ(m[952], 0);
     EXPECT_EQ(m[953], 1);
     EXPECT_EQ(m[954], 1);
@@ -194,8 +200,16 @@ TEST(SongSynth, LoopsAreSeamlessAndStartSilent)
     // so the two bytes after the loop must repeat the first two of it.
     const std::map<std::string, std::string> kinds[] = {
         {{"kind", "tone"}, {"wave", "saw"}, {"cycle", "64"}, {"cycles", "3"}},
-        {{"kind", "tone"}, {"wave", "pulse"}, {"cycle", "32"}, {"cycles", "80"}, {"chord", "10:12:15"},
-         {"voices", "3"}, {"attack", "0.05"}, {"punch", "2"}, {"abright", "20"}, {"bright", "3"}},
+        {{"kind", "tone"},
+         {"wave", "pulse"},
+         {"cycle", "32"},
+         {"cycles", "80"},
+         {"chord", "10:12:15"},
+         {"voices", "3"},
+         {"attack", "0.05"},
+         {"punch", "2"},
+         {"abright", "20"},
+         {"bright", "3"}},
         {{"kind", "tone"}, {"wave", "square"}, {"cycle", "128"}, {"cycles", "2"}, {"sub", "1"}},
     };
     for (const auto &p : kinds) {
@@ -235,8 +249,8 @@ TEST(SongSynth, EverySoundFadesInFromZero)
             EXPECT_LE(std::abs(static_cast<int>(s.data[i])), 12) << "byte " << i;
     }
     // Without the fade the same tone starts with a jump.
-    song_sample hard = song_synth("x", {{"kind", "tone"}, {"wave", "saw"}, {"cycle", "32"}, {"cycles", "4"},
-                                        {"fade", "0"}});
+    song_sample hard =
+        song_synth("x", {{"kind", "tone"}, {"wave", "saw"}, {"cycle", "32"}, {"cycles", "4"}, {"fade", "0"}});
     int first = 0;
     for (size_t i = 2; i < 5; i++)
         first = std::max(first, std::abs(static_cast<int>(hard.data[i])));
@@ -251,16 +265,16 @@ TEST(SongSynth, OneShotsEndSilentAndAreDeterministic)
         EXPECT_EQ(a.data, b.data) << kind;
         EXPECT_EQ(a.loop_len, 0u) << kind;
         EXPECT_EQ(a.data[0], 0) << kind;
-        EXPECT_EQ(a.data.back(), 0) << kind;  // faded out: no click at the end
+        EXPECT_EQ(a.data.back(), 0) << kind; // faded out: no click at the end
         EXPECT_EQ(a.data.size() % 2, 0u) << kind;
         p["seed"] = "7";
-        if (std::string(kind) != "kick") {  // noise-based: another seed, other bytes
+        if (std::string(kind) != "kick") { // noise-based: another seed, other bytes
             EXPECT_NE(song_synth("a", p).data, a.data) << kind;
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -286,9 +300,10 @@ TEST(SongTimeline, FollowsSpeedLoopsDelaysAndBreaks)
 
 TEST(SongSamples, LikeCopiesTheSoundWithAnotherVolume)
 {
-    song s = song_compile("sample a kind=hat len=0.02 vol=40\nsample b like=a vol=10\n"
-                          "phrase p inst=b\n  C-2\nend\npattern q\n  0: p\nend\norder q\n",
-                          "t.score");
+    song s = song_compile(
+        "sample a kind=hat len=0.02 vol=40\nsample b like=a vol=10\n"
+        "phrase p inst=b\n  C-2\nend\npattern q\n  0: p\nend\norder q\n",
+        "t.score");
     ASSERT_EQ(s.samples.size(), 2u);
     EXPECT_EQ(s.samples[1].data, s.samples[0].data);
     EXPECT_EQ(s.samples[1].volume, 10);
@@ -309,8 +324,8 @@ std::string wav_bytes(int format, int channels, int bits, const std::string &pcm
     };
     std::string fmt = le(format, 2) + le(channels, 2) + le(22050, 4) + le(22050 * channels * bits / 8, 4) +
                       le(channels * bits / 8, 2) + le(bits, 2);
-    std::string body = "WAVE" + std::string("fmt ") + le(16, 4) + fmt + "data" +
-                       le(declared < 0 ? pcm.size() : declared, 4) + pcm;
+    std::string body =
+        "WAVE" + std::string("fmt ") + le(16, 4) + fmt + "data" + le(declared < 0 ? pcm.size() : declared, 4) + pcm;
     return "RIFF" + le(body.size(), 4) + body;
 }
 
@@ -327,9 +342,9 @@ std::string pcm16(std::initializer_list<int> v)
 // A folder of its own for each test and process, so that tests run in
 // parallel (or by two builds at once) never share one.
 struct wav_dir {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("songc_wav_" + std::to_string(getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("songc_wav_" + std::to_string(getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     wav_dir() { std::filesystem::create_directories(dir / "samples"); }
     ~wav_dir() { std::filesystem::remove_all(dir); }
     void put(const std::string &name, const std::string &bytes) const
@@ -357,9 +372,9 @@ TEST(SongWav, RecordedSamplesBecomeModuleSamples)
     EXPECT_EQ(a.loop_len, 4u);
     EXPECT_EQ(a.volume, 40);
     std::vector<uint8_t> m = song_write(s);
-    EXPECT_EQ(m[20 + 24], 13);  // finetune -3 as a signed nibble
-    EXPECT_EQ(m[20 + 26] * 256 + m[20 + 27], 2);  // loop start in words
-    EXPECT_EQ(m[20 + 28] * 256 + m[20 + 29], 2);  // loop length in words
+    EXPECT_EQ(m[20 + 24], 13);                   // finetune -3 as a signed nibble
+    EXPECT_EQ(m[20 + 26] * 256 + m[20 + 27], 2); // loop start in words
+    EXPECT_EQ(m[20 + 28] * 256 + m[20 + 29], 2); // loop length in words
 
     // 8 and 24 bits, no loop: padded to an even length, one-shot.
     d.put("b.wav", wav_bytes(1, 1, 8, std::string("\x80\xff\x00", 3)));
@@ -418,4 +433,4 @@ TEST(SongWav, BadFilesAndLoopsAreNamed)
     }
 }
 
-}  // namespace
+} // namespace

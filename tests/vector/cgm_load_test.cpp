@@ -30,8 +30,8 @@ int count_prims(const cgm_pic *pic)
 
 TEST(CgmLoad, FirstTokenMustBeBegmf)
 {
-    for (const char *text : {"begmf 'x'; colrtable 0 1 2 3;", "BEGMF; colrtable 0 1 2 3;", "", "  \n",
-                             "'x' BEGMF colrtable 0 1 2 3;"}) {
+    for (const char *text :
+         {"begmf 'x'; colrtable 0 1 2 3;", "BEGMF; colrtable 0 1 2 3;", "", "  \n", "'x' BEGMF colrtable 0 1 2 3;"}) {
         EXPECT_EQ(load_text(text), nullptr) << text;
         ASSERT_NE(cgm_errorstr, nullptr);
         EXPECT_NE(std::string(cgm_errorstr).find("BEGMF"), std::string::npos);
@@ -67,12 +67,12 @@ TEST(CgmLoad, BodyColourDefinitions)
         int32_t want_fill;
         int32_t want_ncolors;
     } cases[] = {
-        {"colrtable 7 255 0 0; fillcolr 7;", 1, 2},                        // equal to colour 1: reused
-        {"colrtable 7 1 2 3; fillcolr 7;", 3, 3},                          // new colour 3
-        {"colrtable 7 1 2 3; colrtable 8 1 2 3; fillcolr 8;", 3, 3},       // second use finds colour 3
-        {"colrtable 7 255 0 0; fillcolr 7; colrtable 7 1 2 3;", 1, 3},     // looked up at fillcolr
-        {"colrtable 7 0 0 255 1 2 3; fillcolr 7;", 2, 2},                  // extra triples are skipped
-        {"colrtable 7 0 0 255; colrtable 7 1 2 3; fillcolr 7;", 3, 3},     // the last definition counts
+        {"colrtable 7 255 0 0; fillcolr 7;", 1, 2},                    // equal to colour 1: reused
+        {"colrtable 7 1 2 3; fillcolr 7;", 3, 3},                      // new colour 3
+        {"colrtable 7 1 2 3; colrtable 8 1 2 3; fillcolr 8;", 3, 3},   // second use finds colour 3
+        {"colrtable 7 255 0 0; fillcolr 7; colrtable 7 1 2 3;", 1, 3}, // looked up at fillcolr
+        {"colrtable 7 0 0 255 1 2 3; fillcolr 7;", 2, 2},              // extra triples are skipped
+        {"colrtable 7 0 0 255; colrtable 7 1 2 3; fillcolr 7;", 3, 3}, // the last definition counts
     };
     for (const auto &c : cases) {
         Pic pic = load_body(std::string(c.body) + " polygon (0,0) (10,0) (0,10);");
@@ -81,8 +81,9 @@ TEST(CgmLoad, BodyColourDefinitions)
         EXPECT_EQ(pic->ncolors, c.want_ncolors) << c.body;
     }
     // Equal colours inside the first table: the highest index wins.
-    Pic dup = load_text("BEGMF x; colrtable 0 9 9 9 9 9 9; colrtable 4 9 9 9; fillcolr 4; "
-                        "polygon (0,0) (10,0) (0,10);");
+    Pic dup = load_text(
+        "BEGMF x; colrtable 0 9 9 9 9 9 9; colrtable 4 9 9 9; fillcolr 4; "
+        "polygon (0,0) (10,0) (0,10);");
     ASSERT_TRUE(dup) << cgm_errorstr;
     EXPECT_EQ(dup->prims->fill, 2);
 }
@@ -108,12 +109,12 @@ TEST(CgmLoad, AttributesAndFlags)
         int32_t polygon_flags, line_flags, width;
     } cases[] = {
         {"", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, 1},
-        {"linewidth 14;", CGM_FILL, CGM_OUTLINE, 0},             // width 0: no polygon outline
+        {"linewidth 14;", CGM_FILL, CGM_OUTLINE, 0}, // width 0: no polygon outline
         {"linewidth 45;", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, 3},
         {"edgewidth 30;", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, 2}, // same width as linewidth
         {"linewidth -31;", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, -2},
         {"intstyle EMPTY;", CGM_OUTLINE, CGM_OUTLINE, 1},
-        {"intstyle HOLLOW;", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, 1},  // H leaves it unchanged
+        {"intstyle HOLLOW;", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, 1}, // H leaves it unchanged
         {"intstyle EMPTY; intstyle SOLID;", CGM_OUTLINE | CGM_FILL, CGM_OUTLINE, 1},
         {"intstyle EMPTY; intstyle HOLLOW;", CGM_OUTLINE, CGM_OUTLINE, 1},
         {"edgevis OFF;", CGM_FILL, CGM_OUTLINE, 1},
@@ -136,8 +137,9 @@ TEST(CgmLoad, AttributesAndFlags)
 
 TEST(CgmLoad, ElementsBeforeTheColourTableAreIgnored)
 {
-    Pic pic = load_text("BEGMF x; polygon (0,0) (1000,0) (0,1000); colrtable 0 1 2 3;\n"
-                        "polygon (0,0) (200,0) (0,100);");
+    Pic pic = load_text(
+        "BEGMF x; polygon (0,0) (1000,0) (0,1000); colrtable 0 1 2 3;\n"
+        "polygon (0,0) (200,0) (0,100);");
     ASSERT_TRUE(pic) << cgm_errorstr;
     ASSERT_EQ(count_prims(pic.get()), 1);
     // The skipped polygon does not widen the box either.
@@ -180,10 +182,10 @@ TEST(CgmLoad, RectangleBecomesPolygon)
     EXPECT_EQ(p->flags, CGM_OUTLINE | CGM_FILL);
     // File points (10,10) (10,30) (20,30) (20,10) (10,10); the box has centre
     // (15, 20) and half side 10, so x -> (x - 15) * 6553.6, y -> (y - 20) * 6553.6.
-    EXPECT_EQ(points_of(p), (std::vector<int32_t>{-32768, -65536, -32768, 65536, 32768, 65536, 32768, -65536,
-                                                  -32768, -65536}));
+    EXPECT_EQ(points_of(p),
+              (std::vector<int32_t>{-32768, -65536, -32768, 65536, 32768, 65536, 32768, -65536, -32768, -65536}));
     // File triangles (20,10) (20,30) (10,30) and (10,30) (10,10) (20,10).
-    EXPECT_EQ(tris_of(p), (std::vector<int32_t>{32768, -65536, 32768, 65536, -32768, 65536,  //
+    EXPECT_EQ(tris_of(p), (std::vector<int32_t>{32768, -65536, 32768, 65536, -32768, 65536, //
                                                 -32768, 65536, -32768, -65536, 32768, -65536}));
 }
 

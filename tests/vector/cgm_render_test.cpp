@@ -41,12 +41,12 @@ TEST(XformDefault, PlacesAndScales)
     struct Case {
         int32_t px, py, skale, x, y, ox, oy;
     } cases[] = {
-        {0, 0, 120, 65536, 0, 1120, 400},   // pixel 280
-        {0, 0, 120, -65536, 0, 160, 400},   // pixel 40
-        {0, 0, 120, 0, 65536, 640, -80},    // row -20: off the buffer
-        {8, -4, 100, 0, 0, 648, 396},       // offsets in quarter pixels
-        {0, 0, 100, -1, -1, 639, 401},      // arithmetic shifts round toward minus infinity
-        {0, 0, 65536, 65536, 0, 640, 400},  // the product keeps its low 32 bits (2^32 -> 0)
+        {0, 0, 120, 65536, 0, 1120, 400},  // pixel 280
+        {0, 0, 120, -65536, 0, 160, 400},  // pixel 40
+        {0, 0, 120, 0, 65536, 640, -80},   // row -20: off the buffer
+        {8, -4, 100, 0, 0, 648, 396},      // offsets in quarter pixels
+        {0, 0, 100, -1, -1, 639, 401},     // arithmetic shifts round toward minus infinity
+        {0, 0, 65536, 65536, 0, 640, 400}, // the product keeps its low 32 bits (2^32 -> 0)
         {0, 0, 40000, 65536, 0, 640 + (int32_t)(65536u * 40000u) / 16384, 400},
     };
     for (const auto &c : cases) {
@@ -182,10 +182,16 @@ TEST(Render, HandMadePicture)
         uint8_t colour;
         const char *what;
     } probes[] = {
-        {80, 70, 1, "field"},       {120, 110, 2, "band"},       {160, 100, 3, "pole"},
-        {159, 100, 3, "pole width"}, {161, 100, 3, "pole width"}, {158, 100, 2, "beside the pole"},
-        {110, 150, 4, "outline over the fill"}, {60, 100, 4, "left outline"},
-        {10, 10, 127, "untouched"},  {110, 151, 127, "below"},
+        {80, 70, 1, "field"},
+        {120, 110, 2, "band"},
+        {160, 100, 3, "pole"},
+        {159, 100, 3, "pole width"},
+        {161, 100, 3, "pole width"},
+        {158, 100, 2, "beside the pole"},
+        {110, 150, 4, "outline over the fill"},
+        {60, 100, 4, "left outline"},
+        {10, 10, 127, "untouched"},
+        {110, 151, 127, "below"},
     };
     for (const auto &p : probes)
         EXPECT_EQ(b.at(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;

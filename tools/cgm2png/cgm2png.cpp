@@ -58,7 +58,7 @@ struct scene_pictures {
     cgm_pic **pics[2];
 };
 static const scene_pictures scene_table[] = {
-    {"opening", 0, {&ankels, nullptr}},      {"fish-stars", 4, {&fiske1, nullptr}},
+    {"opening", 0, {&ankels, nullptr}},       {"fish-stars", 4, {&fiske1, nullptr}},
     {"dancer", 6, {&strutter, &strutterblk}}, {"fish-rings", 7, {&fiske2, nullptr}},
     {"credits", 8, {&stompi, &slappy}},       {"closing", 9, {&bottles, nullptr}},
 };
@@ -104,7 +104,8 @@ static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double a
             continue;
         if (scene != sc.scene) {
             char msg[160];
-            std::snprintf(msg, sizeof msg, "--at: the scene has ended by then (its last frame is %.3f s after its first)",
+            std::snprintf(msg, sizeof msg,
+                          "--at: the scene has ended by then (its last frame is %.3f s after its first)",
                           static_cast<double>(index - 1 - first) / fps);
             return at_pos >= 0 ? "--at @" + std::to_string(at_pos) + ": that music position is not in the scene" : msg;
         }
@@ -163,9 +164,7 @@ int main(int argc, char **argv)
     auto placement = [&](const char *name, long lo, long hi, int32_t *out) {
         return [=, &placed](const std::string &v) { return (placed = true) && number(name, lo, hi, out)(v); };
     };
-    auto flag = [](bool *on) {
-        return [=](const std::string &) { return *on = true; };
-    };
+    auto flag = [](bool *on) { return [=](const std::string &) { return *on = true; }; };
     std::vector<cli_option> options = {
         {"px", 0, true, placement("--px", -100000, 100000, &opt_px)},
         {"py", 0, true, placement("--py", -100000, 100000, &opt_py)},
@@ -213,9 +212,10 @@ int main(int argc, char **argv)
         return 2;
     }
     if (scene && (placed || rgb565)) {
-        std::fputs("cgm2png: --scene places and colours the picture itself: it takes no --px, --py, --skale, --bg "
-                   "or --rgb565\n",
-                   stderr);
+        std::fputs(
+            "cgm2png: --scene places and colours the picture itself: it takes no --px, --py, --skale, --bg "
+            "or --rgb565\n",
+            stderr);
         return 2;
     }
     if (at_given && !scene) {
@@ -238,8 +238,8 @@ int main(int argc, char **argv)
         prims++;
     }
     if (info)
-        std::printf("colours %d\nprimitives %d\ntriangles %d\nfilled without triangles %d\n", pic->ncolors, prims,
-                    tris, untriangulated);
+        std::printf("colours %d\nprimitives %d\ntriangles %d\nfilled without triangles %d\n", pic->ncolors, prims, tris,
+                    untriangulated);
     if (untriangulated && !quiet)
         std::fprintf(stderr,
                      "cgm2png: %s: warning: %d filled polygon%s could not be triangulated and get%s no fill "

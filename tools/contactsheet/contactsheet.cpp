@@ -28,7 +28,10 @@ struct rgb {
     uint8_t r, g, b;
 };
 
-static rgb unpack(uint32_t c) { return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)}; }
+static rgb unpack(uint32_t c)
+{
+    return {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+}
 
 // A palette as the scenes build it: picture colours with their shades toward a blend colour.
 struct palette {
@@ -152,7 +155,8 @@ int main(int argc, char **argv)
         std::string path = dir + "/" + drawings[d].file + ".txt";
         drawing_rec *rec = drawing_load(path.c_str());
         if (!rec) {
-            std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), drawing_errorstr ? drawing_errorstr : "cannot load");
+            std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(),
+                         drawing_errorstr ? drawing_errorstr : "cannot load");
             return 1;
         }
         palette pal;

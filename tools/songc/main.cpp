@@ -135,7 +135,7 @@ int main(int argc, char **argv)
                     s.order.size(), s.patterns.size(), s.samples.size(), sample_bytes, bytes.size());
     }
     if (timeline) {
-        std::vector<double> t = song_timeline(s, 44100.0 / 938);  // ticks of 938 output samples
+        std::vector<double> t = song_timeline(s, 44100.0 / 938); // ticks of 938 output samples
         for (size_t i = 0; i + 1 < t.size(); i++)
             std::printf("position %zu %s %.3f\n", i, s.pattern_names[s.order[i]].c_str(), t[i]);
         std::printf("end %.3f\n", t.back());

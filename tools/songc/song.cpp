@@ -11,8 +11,8 @@ namespace {
 
 // Notes C-1..B-3 of the player's 84-note period table: the range every MOD
 // player agrees on.
-constexpr int kFirstNote = 24;  // C-1
-constexpr int kLastNote = 59;   // B-3
+constexpr int kFirstNote = 24; // C-1
+constexpr int kLastNote = 59;  // B-3
 constexpr int kRows = 64;
 
 using cells_t = std::vector<song_cell>;
@@ -25,10 +25,10 @@ struct parser {
     std::string file;
     int line = 0;
     song out;
-    std::map<std::string, int> sample_ids;  // name -> sample number 1..31
+    std::map<std::string, int> sample_ids; // name -> sample number 1..31
     std::map<std::string, phrase> phrases;
-    std::map<std::string, cells_t> patterns;  // 64 * channels cells
-    std::vector<std::string> pattern_defs;    // in order of definition
+    std::map<std::string, cells_t> patterns; // 64 * channels cells
+    std::vector<std::string> pattern_defs;   // in order of definition
     std::vector<std::string> order_names;
     bool channels_fixed = false;
 
@@ -72,7 +72,8 @@ struct parser {
     // "XYY": effect command (one hex digit) and parameter (two).
     void effect(const std::string &s, song_cell &c) const
     {
-        if (s.size() != 3 || !std::all_of(s.begin(), s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+        if (s.size() != 3 ||
+            !std::all_of(s.begin(), s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
             fail("effect '" + s + "' must be three hex digits, like A04 or E93");
         c.cmd = std::stoi(s.substr(0, 1), nullptr, 16);
         c.param = std::stoi(s.substr(1), nullptr, 16);
@@ -267,8 +268,8 @@ struct parser {
         line = head_line;
         if (len >= 0) {
             if (static_cast<int>(cells.size()) > len)
-                fail("phrase " + name + " has " + std::to_string(cells.size()) + " rows, more than len=" +
-                     std::to_string(len));
+                fail("phrase " + name + " has " + std::to_string(cells.size()) +
+                     " rows, more than len=" + std::to_string(len));
             cells.resize(len);
         }
         if (cells.empty())
@@ -534,7 +535,7 @@ struct parser {
         std::string t;
         while (is >> t) {
             if (t[0] == '#')
-                break;  // a word that starts with # begins a comment (C#2 does not)
+                break; // a word that starts with # begins a comment (C#2 does not)
             w.push_back(t);
         }
         return w;
@@ -677,7 +678,7 @@ struct parser {
     }
 };
 
-}  // namespace
+} // namespace
 
 int song_note_index(const std::string &s)
 {
@@ -743,7 +744,7 @@ std::vector<double> song_timeline(const song &s, double tick_rate)
         if (next_pos != pos || jumped) {
             if (next_pos <= pos || next_pos >= static_cast<int>(s.order.size())) {
                 starts.push_back(ticks / tick_rate);
-                return starts;  // the song wraps or jumps back: the first pass ends
+                return starts; // the song wraps or jumps back: the first pass ends
             }
             starts.push_back(ticks / tick_rate);
             pos = next_pos;
@@ -789,7 +790,7 @@ std::vector<uint8_t> song_write(const song &s)
             put16(at + 26, sm.loop_start / 2);
             put16(at + 28, sm.loop_len / 2);
         } else {
-            put16(at + 28, 1);  // one word: not looped
+            put16(at + 28, 1); // one word: not looped
         }
     }
     for (size_t i = s.samples.size(); i < 31; i++)

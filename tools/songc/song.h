@@ -39,10 +39,10 @@ struct song {
     std::string title;
     int channels = 8;
     int restart = 0;
-    std::vector<song_sample> samples;                   // sample 1 is samples[0]
-    std::vector<std::vector<song_cell>> patterns;       // 64 * channels cells each, in order of use
+    std::vector<song_sample> samples;             // sample 1 is samples[0]
+    std::vector<std::vector<song_cell>> patterns; // 64 * channels cells each, in order of use
     std::vector<std::string> pattern_names;
-    std::vector<int> order;                             // pattern numbers
+    std::vector<int> order; // pattern numbers
     std::vector<std::string> warnings;
 };
 

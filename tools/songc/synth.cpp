@@ -38,19 +38,32 @@ struct biquad {
         double w = 2 * kPi * freq / sr, c = std::cos(w), al = std::sin(w) / (2 * q);
         double n0, n1, n2;
         if (type == "lp") {
-            n0 = (1 - c) / 2; n1 = 1 - c; n2 = (1 - c) / 2;
+            n0 = (1 - c) / 2;
+            n1 = 1 - c;
+            n2 = (1 - c) / 2;
         } else if (type == "hp") {
-            n0 = (1 + c) / 2; n1 = -(1 + c); n2 = (1 + c) / 2;
-        } else {  // band-pass, 0 dB peak
-            n0 = al; n1 = 0; n2 = -al;
+            n0 = (1 + c) / 2;
+            n1 = -(1 + c);
+            n2 = (1 + c) / 2;
+        } else { // band-pass, 0 dB peak
+            n0 = al;
+            n1 = 0;
+            n2 = -al;
         }
         double d0 = 1 + al;
-        b0 = n0 / d0; b1 = n1 / d0; b2 = n2 / d0; a1 = -2 * c / d0; a2 = (1 - al) / d0;
+        b0 = n0 / d0;
+        b1 = n1 / d0;
+        b2 = n2 / d0;
+        a1 = -2 * c / d0;
+        a2 = (1 - al) / d0;
     }
     double run(double x)
     {
         double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 };
@@ -347,10 +360,10 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
             throw song_error("sample " + r.name() + ": sub needs an even number of cycles in every chord note");
 
     struct partial {
-        double cyc;  // cycles per loop
-        double a;    // amplitude before the low-pass
+        double cyc; // cycles per loop
+        double a;   // amplitude before the low-pass
         double ph;
-        int k;       // harmonic number, for the low-pass
+        int k; // harmonic number, for the low-pass
     };
     int loop = cycle * cycles;
     std::vector<partial> parts;
@@ -397,7 +410,7 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
     // its steady sound (the loop holds whole periods, so any start is seamless).
     if (!oneshot && fade > 0)
         att = std::max(att, even_len(fade, sr));
-    size_t total = oneshot ? even_len(len, sr) : att + loop + 2;  // +2: the bytes after the loop end
+    size_t total = oneshot ? even_len(len, sr) : att + loop + 2; // +2: the bytes after the loop end
     if (!oneshot && loop % 2 != 0)
         throw song_error("sample " + r.name() + ": cycle x cycles must be even");
     std::vector<double> x(total);
@@ -409,7 +422,7 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
         if (oneshot) {
             double t = i / sr;
             env = std::exp(-t / decay);
-            if (i % 8 == 0) {  // brightness follows the decay from abright to bright
+            if (i % 8 == 0) { // brightness follows the decay from abright to bright
                 double w = std::exp(-t / (decay * 0.5));
                 double b = std::exp(std::log(bright) * (1 - w) + std::log(abright) * w);
                 for (size_t j = 0; j < parts.size(); j++)
@@ -450,7 +463,7 @@ song_sample synth_tone(param_reader &r, double amp, int vol, rng &g)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 song_sample song_synth(const std::string &name, const params_t &params)
 {

@@ -10,13 +10,16 @@
 
 namespace {
 
-uint32_t le16(const std::vector<uint8_t> &b, size_t at) { return b[at] | b[at + 1] << 8; }
+uint32_t le16(const std::vector<uint8_t> &b, size_t at)
+{
+    return b[at] | b[at + 1] << 8;
+}
 uint32_t le32(const std::vector<uint8_t> &b, size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<int8_t> song_wav_read(const std::string &path)
 {
@@ -40,7 +43,7 @@ std::vector<int8_t> song_wav_read(const std::string &path)
             format = le16(b, at + 8);
             channels = le16(b, at + 10);
             bits = le16(b, at + 22);
-            if (format == 0xFFFE && len >= 40)  // WAVE_FORMAT_EXTENSIBLE: the sub-format's first word
+            if (format == 0xFFFE && len >= 40) // WAVE_FORMAT_EXTENSIBLE: the sub-format's first word
                 format = le16(b, at + 32);
         } else if (!std::memcmp(&b[at], "data", 4)) {
             data = &b[at + 8];
@@ -69,7 +72,7 @@ std::vector<int8_t> song_wav_read(const std::string &path)
     std::vector<int8_t> out(n);
     for (size_t i = 0; i < n; i++) {
         const uint8_t *p = data + i * width;
-        double v;  // -1..1
+        double v; // -1..1
         if (bits == 8)
             v = (p[0] - 128) / 128.0;
         else if (bits == 16)

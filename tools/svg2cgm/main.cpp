@@ -162,11 +162,13 @@ static void emit(const region &r, int color, double tol, int depth, std::vector<
         rr.holes.clear();
         for (auto &h : r.holes)
             rr.holes.push_back(simplify_ring(h, t));
-        auto again = regions_of([&] {
-            ipaths all{rr.outer};
-            all.insert(all.end(), rr.holes.begin(), rr.holes.end());
-            return all;
-        }(), false);
+        auto again = regions_of(
+            [&] {
+                ipaths all{rr.outer};
+                all.insert(all.end(), rr.holes.begin(), rr.holes.end());
+                return all;
+            }(),
+            false);
         if (again.size() != 1)
             break;
         rr = again[0];
@@ -223,13 +225,17 @@ int main(int argc, char **argv)
              return (num(v, size) && size >= 16 && size <= 30000) || refuse("--size must be a number from 16 to 30000");
          }},
         {"tolerance", 0, true,
-         [&](const std::string &v) { return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number"); }},
+         [&](const std::string &v) {
+             return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number");
+         }},
         {"min-area", 0, true,
          [&](const std::string &v) {
              return (num(v, min_area) && min_area >= 0) || refuse("--min-area must be a number of 0 or more");
          }},
         {"snap", 0, true,
-         [&](const std::string &v) { return (num(v, snap) && snap >= 0) || refuse("--snap must be a number of 0 or more"); }},
+         [&](const std::string &v) {
+             return (num(v, snap) && snap >= 0) || refuse("--snap must be a number of 0 or more");
+         }},
         {"first", 0, true,
          [&](const std::string &v) {
              return (inum(v, first) && first >= 1 && first <= 99) || refuse("--first must be an index from 1 to 99");
@@ -382,7 +388,8 @@ int main(int argc, char **argv)
         if (s.stroke.set && s.stroke_width > 0) {
             ClipperLib::ClipperOffset off(2.0, tol);
             for (auto &sp : s.paths)
-                off.AddPath(to_int(sp), ClipperLib::jtRound, sp.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
+                off.AddPath(to_int(sp), ClipperLib::jtRound,
+                            sp.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
             ipaths res;
             off.Execute(res, s.stroke_width * scale / 2);
             add(blend(s.stroke), clean(res, false));

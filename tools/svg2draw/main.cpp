@@ -147,7 +147,8 @@ int main(int argc, char **argv)
         {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
         {"box", 0, true,
          [&](const std::string &v) {
-             return (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &bx0, &by0, &bx1, &by1) == 4 && bx1 > bx0 && by1 > by0) ||
+             return (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &bx0, &by0, &bx1, &by1) == 4 && bx1 > bx0 &&
+                     by1 > by0) ||
                     refuse("--box needs X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
          }},
         {"segments", 0, true,
@@ -159,9 +160,13 @@ int main(int argc, char **argv)
              return true;
          }},
         {"tolerance", 0, true,
-         [&](const std::string &v) { return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number"); }},
+         [&](const std::string &v) {
+             return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number");
+         }},
         {"gap", 0, true,
-         [&](const std::string &v) { return (num(v, gap) && gap >= 0) || refuse("--gap must be a number of 0 or more"); }},
+         [&](const std::string &v) {
+             return (num(v, gap) && gap >= 0) || refuse("--gap must be a number of 0 or more");
+         }},
         {"min-length", 0, true,
          [&](const std::string &v) {
              return (num(v, min_len) && min_len >= 0) || refuse("--min-length must be a number of 0 or more");
@@ -218,7 +223,8 @@ int main(int argc, char **argv)
             ipaths rings;
             for (auto &sp : shapes[i].paths)
                 rings.push_back(to_int(sp));
-            ClipperLib::SimplifyPolygons(rings, fills[i], shapes[i].evenodd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero);
+            ClipperLib::SimplifyPolygons(rings, fills[i],
+                                         shapes[i].evenodd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero);
         }
     ipaths above, all;
     std::map<uint32_t, ipaths> by_color;

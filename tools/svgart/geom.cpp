@@ -101,9 +101,15 @@ ipath simplify_ring(const ipath &ring, double tol)
     return out;
 }
 
-static double signed_area(const ipath &p) { return ClipperLib::Area(p); }
+static double signed_area(const ipath &p)
+{
+    return ClipperLib::Area(p);
+}
 
-static bool same(IntPoint a, IntPoint b) { return a.X == b.X && a.Y == b.Y; }
+static bool same(IntPoint a, IntPoint b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
 
 // True if direction d leaves vertex v[i] into the interior of a counter-clockwise ring.
 static bool in_wedge(const ipath &v, size_t i, double dx, double dy)
@@ -201,8 +207,7 @@ static bool bridge_hole(ipath &outer, const ipath &hole)
     // A vertex that earlier bridges duplicated: take the copy whose wedge faces M.
     IntPoint P = outer[p];
     for (size_t i = 0; i < n; i++)
-        if (same(outer[i], P) &&
-            in_wedge(outer, i, static_cast<double>(M.X - P.X), static_cast<double>(M.Y - P.Y))) {
+        if (same(outer[i], P) && in_wedge(outer, i, static_cast<double>(M.X - P.X), static_cast<double>(M.Y - P.Y))) {
             p = i;
             break;
         }

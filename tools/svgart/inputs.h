@@ -12,9 +12,9 @@ namespace svgart {
 
 // The converter's inputs, "FILE[@tx,ty[,sx[,sy]]]" each, painted in order.
 struct inputs {
-    const char *tool = "";           // names the messages ("svg2cgm: ...")
-    std::vector<std::string> files;  // as given on the command line
-    bool strict = false;             // warnings are errors
+    const char *tool = "";          // names the messages ("svg2cgm: ...")
+    std::vector<std::string> files; // as given on the command line
+    bool strict = false;            // warnings are errors
     // Looks at each image before its warnings are told (it may add some).
     std::function<void(image &)> review;
     bool told = false; // the warnings have been printed (by the first read)

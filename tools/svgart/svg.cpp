@@ -36,7 +36,10 @@ affine affine::then(const affine &o) const
     return r;
 }
 
-double affine::scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+double affine::scale() const
+{
+    return std::sqrt(std::fabs(a * d - b * c));
+}
 
 namespace {
 
@@ -44,7 +47,7 @@ struct style {
     paint fill{true, 0, 1.0}; // alpha: the paint's own opacity (rgba, gradient stops)
     paint stroke;
     bool fill_current = false, stroke_current = false; // currentColor, resolved at the shape
-    uint32_t color = 0;                                  // the color property
+    uint32_t color = 0;                                // the color property
     double stroke_width = 1;
     double opacity = 1; // group opacity, multiplied down the tree
     double fill_opacity = 1, stroke_opacity = 1;
@@ -160,15 +163,15 @@ struct builder {
     {
         ensure();
         pt a = m.apply(cur), b = m.apply(c1), c = m.apply(c2), d = m.apply(p);
-        double len = std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) +
-                     std::hypot(d.x - c.x, d.y - c.y);
+        double len =
+            std::hypot(b.x - a.x, b.y - a.y) + std::hypot(c.x - b.x, c.y - b.y) + std::hypot(d.x - c.x, d.y - c.y);
         int n = static_cast<int>(std::ceil(std::sqrt(len / (tol > 0 ? tol : 1e-3)) * 0.75));
         n = std::clamp(n, 1, 200);
         for (int i = 1; i <= n; i++) {
             double t = static_cast<double>(i) / n, u = 1 - t;
             double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-            paths.back().pts.push_back({w0 * a.x + w1 * b.x + w2 * c.x + w3 * d.x,
-                                        w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y});
+            paths.back().pts.push_back(
+                {w0 * a.x + w1 * b.x + w2 * c.x + w3 * d.x, w0 * a.y + w1 * b.y + w2 * c.y + w3 * d.y});
         }
         cur = p;
     }
@@ -216,8 +219,9 @@ struct builder {
         ensure();
         for (int i = 1; i <= n; i++) {
             double t = t1 + dt * i / n;
-            pt q = i == n ? p : pt{cx + rx * std::cos(t) * cs - ry * std::sin(t) * sn,
-                                   cy + rx * std::cos(t) * sn + ry * std::sin(t) * cs};
+            pt q = i == n ? p
+                          : pt{cx + rx * std::cos(t) * cs - ry * std::sin(t) * sn,
+                               cy + rx * std::cos(t) * sn + ry * std::sin(t) * cs};
             paths.back().pts.push_back(m.apply(q));
         }
         cur = p;
@@ -329,9 +333,7 @@ bool parse_path(const std::string &d, builder &b, std::string &err)
                 b.arc(v[0], v[1], v[2], large, sweep, {o.x + v[3], o.y + v[4]});
             break;
         }
-        default:
-            err = std::string("unknown path command '") + cmd + "'";
-            return false;
+        default: err = std::string("unknown path command '") + cmd + "'"; return false;
         }
         if (!ok) {
             err = std::string("bad numbers after path command '") + cmd + "'";
@@ -529,7 +531,8 @@ static bool colour_args(const std::string &body, std::vector<double> &v, std::ve
         if (p)
             word.pop_back();
         for (const char *unit : {"deg", "turn"})
-            if (word.size() > std::strlen(unit) && word.compare(word.size() - std::strlen(unit), std::string::npos, unit) == 0)
+            if (word.size() > std::strlen(unit) &&
+                word.compare(word.size() - std::strlen(unit), std::string::npos, unit) == 0)
                 word.resize(word.size() - std::strlen(unit));
         char *end = nullptr;
         double x = std::strtod(word.c_str(), &end);
@@ -602,7 +605,7 @@ bool parse_color(const std::string &s0, uint32_t &rgb, double *alpha)
             double m2 = light <= 0.5 ? light * (sat + 1) : light + sat - light * sat, m1 = light * 2 - m2;
             auto channel = [&](double h) {
                 h = h < 0 ? h + 1 : h > 1 ? h - 1 : h;
-                double x = h * 6 < 1 ? m1 + (m2 - m1) * h * 6
+                double x = h * 6 < 1   ? m1 + (m2 - m1) * h * 6
                            : h * 2 < 1 ? m2
                            : h * 3 < 2 ? m1 + (m2 - m1) * (2.0 / 3 - h) * 6
                                        : m1;
@@ -619,6 +622,7 @@ bool parse_color(const std::string &s0, uint32_t &rgb, double *alpha)
     if (s == "currentcolor")
         return done(0); // callers that know the colour property resolve it first
     // The CSS colour keywords.
+    // clang-format off
     static const std::map<std::string, uint32_t> names = {
         {"aliceblue", 0xf0f8ff}, {"antiquewhite", 0xfaebd7}, {"aqua", 0x00ffff}, {"aquamarine", 0x7fffd4},
         {"azure", 0xf0ffff}, {"beige", 0xf5f5dc}, {"bisque", 0xffe4c4}, {"black", 0x000000},
@@ -659,6 +663,7 @@ bool parse_color(const std::string &s0, uint32_t &rgb, double *alpha)
         {"tan", 0xd2b48c}, {"teal", 0x008080}, {"thistle", 0xd8bfd8}, {"tomato", 0xff6347}, {"turquoise", 0x40e0d0},
         {"violet", 0xee82ee}, {"wheat", 0xf5deb3}, {"white", 0xffffff}, {"whitesmoke", 0xf5f5f5},
         {"yellow", 0xffff00}, {"yellowgreen", 0x9acd32}};
+    // clang-format on
     auto it = names.find(s);
     if (it == names.end())
         return false;
@@ -695,17 +700,17 @@ struct node {
 };
 
 struct css_rule {
-    std::string name, id;            // "" for any
+    std::string name, id; // "" for any
     std::vector<std::string> classes;
-    int specificity = 0;             // ids x 100 + classes x 10 + names
+    int specificity = 0; // ids x 100 + classes x 10 + names
     int order = 0;
     std::vector<std::pair<std::string, std::string>> decls;
 };
 
 // Style properties the reader knows; other declarations are ignored.
-const char *const known_props[] = {"fill",         "stroke",    "stroke-width", "fill-opacity", "stroke-opacity",
-                                   "opacity",      "fill-rule", "display",      "visibility",   "color",
-                                   "stop-color",   "stop-opacity", "stroke-dasharray", "stroke-dashoffset"};
+const char *const known_props[] = {
+    "fill",    "stroke",     "stroke-width", "fill-opacity", "stroke-opacity", "opacity",          "fill-rule",
+    "display", "visibility", "color",        "stop-color",   "stop-opacity",   "stroke-dasharray", "stroke-dashoffset"};
 
 bool known_prop(const std::string &n)
 {
@@ -780,8 +785,8 @@ struct reader {
         int line = 1;
         auto line_at = [&](size_t offset) {
             offset = std::clamp(offset, counted, text.size()); // offsets grow in document order
-            line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
-                                                text.begin() + static_cast<long>(offset), '\n'));
+            line += static_cast<int>(
+                std::count(text.begin() + static_cast<long>(counted), text.begin() + static_cast<long>(offset), '\n'));
             counted = offset;
             return line;
         };
@@ -789,7 +794,8 @@ struct reader {
             std::string why = res.description();
             if (!why.empty())
                 why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-            return fail(line_at(static_cast<size_t>(std::max<ptrdiff_t>(res.offset, 0))), "not well-formed XML: " + why);
+            return fail(line_at(static_cast<size_t>(std::max<ptrdiff_t>(res.offset, 0))),
+                        "not well-formed XML: " + why);
         }
         nodes.push_back({});
         // Depth first, in document order, without recursion (nesting may be deep).
@@ -817,8 +823,8 @@ struct reader {
                 e.attr[a.name()] = a.value();
             int idx = static_cast<int>(nodes.size());
             nodes[static_cast<size_t>(parent)].kids.push_back(idx);
-            nodes.push_back({std::move(e), line_at(static_cast<size_t>(std::max<ptrdiff_t>(xn.offset_debug(), 0))),
-                             {}, {}});
+            nodes.push_back(
+                {std::move(e), line_at(static_cast<size_t>(std::max<ptrdiff_t>(xn.offset_debug(), 0))), {}, {}});
             auto id = nodes.back().e.attr.find("id");
             if (id != nodes.back().e.attr.end() && !ids.count(id->second))
                 ids[id->second] = idx;
@@ -884,7 +890,8 @@ struct reader {
     {
         auto ident = [&](size_t &k) {
             size_t k0 = k;
-            while (k < sel.size() && (std::isalnum(static_cast<unsigned char>(sel[k])) || sel[k] == '-' || sel[k] == '_'))
+            while (k < sel.size() &&
+                   (std::isalnum(static_cast<unsigned char>(sel[k])) || sel[k] == '-' || sel[k] == '_'))
                 k++;
             return sel.substr(k0, k - k0);
         };
@@ -1187,16 +1194,14 @@ struct reader {
         if (n.e.foreign)
             return true;
         // Definitions and resources are drawn only where they are used.
-        static const char *const resources[] = {"defs",    "symbol",   "clipPath",       "mask",
-                                                "pattern", "marker",   "linearGradient", "radialGradient",
-                                                "title",   "desc",     "metadata",       "style",
-                                                "script",  "filter",   "stop"};
+        static const char *const resources[] = {"defs",     "symbol",         "clipPath",       "mask",   "pattern",
+                                                "marker",   "linearGradient", "radialGradient", "title",  "desc",
+                                                "metadata", "style",          "script",         "filter", "stop"};
         for (const char *k : resources)
             if (name == k)
                 return true;
         if (name == "text" || name == "image" || name == "foreignObject") {
-            warn("<" + name + "> elements (left out" + (name == "text" ? "; turn text into paths" : "") + ")",
-                 n.line);
+            warn("<" + name + "> elements (left out" + (name == "text" ? "; turn text into paths" : "") + ")", n.line);
             return true;
         }
         style st = parent;

@@ -36,8 +36,8 @@ struct shape {
     paint fill, stroke;
     double stroke_width = 0; // transformed
     bool evenodd = false;
-    std::string id;          // the element's id attribute, if any
-    int line = 0;            // where the element stands in the file
+    std::string id; // the element's id attribute, if any
+    int line = 0;   // where the element stands in the file
 };
 
 // A kind of content that the reader leaves out or draws only in part: what

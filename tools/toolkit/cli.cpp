@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-const char *cli_version() { return ZOOT_VERSION; }
+const char *cli_version()
+{
+    return ZOOT_VERSION;
+}
 
 bool cli_int(const std::string &text, long lo, long hi, int &out)
 {
@@ -70,9 +73,9 @@ int cli_parse(const char *tool, const char *usage, int argc, char **argv, const 
             return 0;
         }
         if (c == ':' || c == '?') {
-            std::string name = optopt >= BASE    ? std::string("--") + options[static_cast<size_t>(optopt - BASE)].name
-                               : optopt > 0       ? std::string("-") + static_cast<char>(optopt)
-                                                  : said.substr(0, said.find('='));
+            std::string name = optopt >= BASE ? std::string("--") + options[static_cast<size_t>(optopt - BASE)].name
+                               : optopt > 0   ? std::string("-") + static_cast<char>(optopt)
+                                              : said.substr(0, said.find('='));
             if (c == ':')
                 std::fprintf(stderr, "%s: %s needs a value (see --help)\n", tool, name.c_str());
             else

@@ -159,7 +159,8 @@ int main(int argc, char **argv)
         for (int y = 0; y < g.h; y++)
             for (int x = 0; x < g.w; x++) {
                 int cx = x0 + x, cy = baseline - g.top + y;
-                if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell && g.cov[static_cast<size_t>(y * g.w + x)] >= threshold)
+                if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell &&
+                    g.cov[static_cast<size_t>(y * g.w + x)] >= threshold)
                     body[static_cast<size_t>(cy * cell + cx)] = 1;
             }
         for (int f = 0; f < 3; f++) {
@@ -178,7 +179,8 @@ int main(int argc, char **argv)
                         bool ring = false;
                         for (int oy = -outline; oy <= outline && !ring; oy++)
                             for (int ox = -outline; ox <= outline && !ring; ox++)
-                                if ((ox || oy) && ox * ox + oy * oy <= outline * outline + outline && at(x + ox, y + oy))
+                                if ((ox || oy) && ox * ox + oy * oy <= outline * outline + outline &&
+                                    at(x + ox, y + oy))
                                     ring = true;
                         if (ring)
                             v = 128;

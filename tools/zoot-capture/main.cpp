@@ -72,7 +72,7 @@ static const char usage_text[] =
     "Exit status 0 on success, 1 on any error.\n";
 
 static bool bar_shown; // the progress bar's line is open on stderr
-static video_out vid;   // the video being encoded, if any
+static video_out vid;  // the video being encoded, if any
 
 [[noreturn]] static void fail(const std::string &msg)
 {
@@ -113,9 +113,7 @@ int main(int argc, char **argv)
     bool quiet = false;
     std::string frames_dir, wav, video, sheet, font = ZOOT_LABEL_FONT;
     std::vector<shot> shots;
-    auto text = [](std::string *to) {
-        return [=](const std::string &v) { return *to = v, true; };
-    };
+    auto text = [](std::string *to) { return [=](const std::string &v) { return *to = v, true; }; };
     std::vector<cli_option> options = {
         {"quiet", 'q', false, [&](const std::string &) { return quiet = true; }},
         {"fps", 0, true,

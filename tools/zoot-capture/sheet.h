@@ -11,10 +11,10 @@
 // the score that chose it.
 struct sheet_tile {
     bool taken = false;
-    bool done = false;  // the scene is over: no better frame will come
+    bool done = false; // the scene is over: no better frame will come
     int32_t pos = 0, ms = 0;
-    int colours = 0;    // colours that cover at least 0.25 % of the picture
-    int largest = 0;    // pixels of the most common colour
+    int colours = 0;          // colours that cover at least 0.25 % of the picture
+    int largest = 0;          // pixels of the most common colour
     std::vector<uint8_t> rgb; // 320 x 200 x 3
 };
 

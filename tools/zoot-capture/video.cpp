@@ -93,12 +93,14 @@ std::string video_begin(video_out &v, int w, int h, int fps)
     if (!mkdtemp(buf.data()))
         return std::string("cannot make a temporary folder: ") + std::strerror(errno);
     v.dir = buf.data();
+    // clang-format off
     v.pid = spawn(v.ffmpeg,
                   {"-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
                    std::to_string(w) + "x" + std::to_string(h), "-framerate", std::to_string(fps), "-i", "-",
                    "-c:v", "libx264", "-preset", "medium", "-crf", "16", "-pix_fmt", "yuv420p", "-fflags",
                    "+bitexact", "-flags:v", "+bitexact", "-y", v.dir + "/pictures.mkv"},
                   &v.pipe);
+    // clang-format on
     if (v.pid < 0 || !v.pipe) {
         std::string err = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         video_abort(v);
@@ -146,11 +148,13 @@ std::string video_end(video_out &v, const int16_t *pcm, int64_t count, const std
             err = "temporary sound file: " + err;
     }
     if (err.empty()) {
+        // clang-format off
         pid_t pid = spawn(v.ffmpeg,
                           {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", v.dir + "/pictures.mkv", "-i",
                            v.dir + "/sound.wav", "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a",
                            "192k", "-fflags", "+bitexact", "-flags:a", "+bitexact", "-y", path},
                           nullptr);
+        // clang-format on
         if (pid < 0 || !finished_ok(pid))
             err = "ffmpeg could not write the video (see its message above)";
     }

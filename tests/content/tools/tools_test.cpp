@@ -65,7 +65,10 @@ int run(const std::string &cmd, std::string *err = nullptr)
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-double ring_area(const ipath &p) { return std::fabs(ClipperLib::Area(p)); }
+double ring_area(const ipath &p)
+{
+    return std::fabs(ClipperLib::Area(p));
+}
 
 const char *square_with_hole =
     R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
@@ -82,7 +85,8 @@ TEST(Bridge, HolesJoinedIntoOnePolygonTheReaderFillsExactly)
         const char *what;
         ipaths rings;
     } cases[] = {
-        {"square with a centred hole", {{{0, 0}, {400, 0}, {400, 400}, {0, 400}}, {{100, 100}, {100, 300}, {300, 300}, {300, 100}}}},
+        {"square with a centred hole",
+         {{{0, 0}, {400, 0}, {400, 400}, {0, 400}}, {{100, 100}, {100, 300}, {300, 300}, {300, 100}}}},
         {"two holes side by side",
          {{{0, 0}, {600, 0}, {600, 300}, {0, 300}},
           {{50, 50}, {50, 250}, {250, 250}, {250, 50}},
@@ -127,19 +131,22 @@ TEST(SvgRead, ShapesCurvesAndTransforms)
         double x0, y0, x1, y1; // expected bounds of all points
     } cases[] = {
         {"circle", R"~(<circle cx="20" cy="10" r="10"/>)~", 10, 0, 30, 20},
-        {"ellipse in a translated group", R"~(<g transform="translate(5,5)"><ellipse cx="10" cy="10" rx="10" ry="5"/></g>)~", 5, 10, 25, 20},
+        {"ellipse in a translated group",
+         R"~(<g transform="translate(5,5)"><ellipse cx="10" cy="10" rx="10" ry="5"/></g>)~", 5, 10, 25, 20},
         {"relative path with implicit line-tos", R"~(<path d="m10 10 10 0 0 10-10 0z"/>)~", 10, 10, 20, 20},
         {"cubic and smooth cubic", R"~(<path d="M0 0C0 10 10 10 10 0S20-10 20 0"/>)~", 0, -7.5, 20, 7.5},
         {"quadratic", R"~(<path d="M0 0Q10 20 20 0"/>)~", 0, 0, 20, 10},
         {"half circle arc with compact flags", R"~(<path d="M0 10a10 10 0 0020 0z"/>)~", 0, 10, 20, 20},
-        {"scaled and rotated rect", R"~(<rect x="0" y="0" width="10" height="20" transform="rotate(90) scale(2)"/>)~", -40, 0, 0, 20},
+        {"scaled and rotated rect", R"~(<rect x="0" y="0" width="10" height="20" transform="rotate(90) scale(2)"/>)~",
+         -40, 0, 0, 20},
         {"matrix on a polygon", R"~(<polygon transform="matrix(1 0 0 -1 0 10)" points="0,0 4,0 4,4"/>)~", 0, 6, 4, 10},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
         image img;
         std::string err;
-        std::string text = std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)~") + c.body + "</svg>";
+        std::string text =
+            std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)~") + c.body + "</svg>";
         ASSERT_TRUE(parse(text, affine{}, 0.01, img, err)) << err;
         ASSERT_EQ(img.shapes.size(), 1u);
         double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
@@ -154,7 +161,8 @@ TEST(SvgRead, ShapesCurvesAndTransforms)
     // Flattening: every point of a circle of radius 100 within the tolerance, and enough of them.
     image img;
     std::string err;
-    ASSERT_TRUE(parse(R"~(<svg viewBox="0 0 1 1"><path d="M100 0A100 100 0 1 1 100 -.001z"/></svg>)~", affine{}, 0.5, img, err));
+    ASSERT_TRUE(parse(R"~(<svg viewBox="0 0 1 1"><path d="M100 0A100 100 0 1 1 100 -.001z"/></svg>)~", affine{}, 0.5,
+                      img, err));
     ASSERT_EQ(img.shapes.size(), 1u);
     auto &pts = img.shapes[0].paths[0].pts;
     EXPECT_GE(pts.size(), 30u);
@@ -176,7 +184,9 @@ TEST(SvgRead, PaintAndSkippedParts)
         <g opacity=".5"><path style="fill:#fff;fill-opacity:0.5" d="M0 0h1v1z"/></g>
         <path fill="none" stroke="rgb(255,0,0)" stroke-width="2" d="M0 0h5"/>
         <path fill="none" d="M0 0h5"/>
-      </svg>)~", affine{}, 0.1, img, err)) << err;
+      </svg>)~",
+                      affine{}, 0.1, img, err))
+        << err;
     ASSERT_EQ(img.shapes.size(), 3u);
     EXPECT_EQ(img.shapes[0].fill.rgb, 0x112233u);
     EXPECT_EQ(img.shapes[1].fill.rgb, 0xffffffu);
@@ -211,7 +221,8 @@ TEST(SvgRead, FillFromSheetsNotationsAndGradients)
         {"class rule over element rule", R"~(<rect class="warm" width="1" height="1"/>)~", 0xff8000, 1, false},
         {"two classes over one", R"~(<rect class="deep warm" width="1" height="1"/>)~", 0x800000, 1, false},
         {"id rule over classes", R"~(<rect id="special" class="warm" width="1" height="1"/>)~", 0x00ff00, 1, false},
-        {"style attribute over id rule", R"~(<rect id="special" style="fill:#123456" width="1" height="1"/>)~", 0x123456, 1, false},
+        {"style attribute over id rule", R"~(<rect id="special" style="fill:#123456" width="1" height="1"/>)~",
+         0x123456, 1, false},
         {"rule over presentation attribute", R"~(<rect fill="#ffffff" width="1" height="1"/>)~", 0x0000ff, 1, false},
         {"hsl", R"~(<path fill="hsl(120, 100%, 25%)" d="M0 0h1v1z"/>)~", 0x008000, 1, false},
         {"hsla, hue past 360", R"~(<path fill="hsla(480,100%,50%,0.5)" d="M0 0h1v1z"/>)~", 0x00ff00, 0.5, false},
@@ -219,19 +230,27 @@ TEST(SvgRead, FillFromSheetsNotationsAndGradients)
         {"#rgba", R"~(<path fill="#f008" d="M0 0h1v1z"/>)~", 0xff0000, 0x88 / 255.0, false},
         {"colour name", R"~(<path fill="darkolivegreen" d="M0 0h1v1z"/>)~", 0x556b2f, 1, false},
         {"currentColor", R"~(<g color="#abcdef"><path fill="currentColor" d="M0 0h1v1z"/></g>)~", 0xabcdef, 1, false},
-        {"linear gradient: average of black to white", R"~(<path fill="url(#grey)" d="M0 0h1v1z"/>)~", 0x808080, 1, true},
+        {"linear gradient: average of black to white", R"~(<path fill="url(#grey)" d="M0 0h1v1z"/>)~", 0x808080, 1,
+         true},
         {"stops weighted by the stretch they cover", R"~(<path fill="url(#half)" d="M0 0h1v1z"/>)~", 0x4000bf, 1, true},
-        {"radial gradient with the stops of another", R"~(<path fill="url('#borrowed')" d="M0 0h1v1z"/>)~", 0x808080, 1, true},
+        {"radial gradient with the stops of another", R"~(<path fill="url('#borrowed')" d="M0 0h1v1z"/>)~", 0x808080, 1,
+         true},
         {"stop opacity", R"~(<path fill="url(#fading)" d="M0 0h1v1z"/>)~", 0xffffff, 0.5, true},
-        {"a gradient of one colour is that colour", R"~(<path fill="url(#solid)" d="M0 0h1v1z"/>)~", 0x00ff00, 1, false},
-        {"missing reference with a fallback colour", R"~(<path fill="url(#nothing) #00ff00" d="M0 0h1v1z"/>)~", 0x00ff00, 1, false},
-        {"opacity and fill-opacity on top of the paint's own", R"~(<g opacity=".5"><path fill="rgba(0,0,0,.5)" fill-opacity=".5" d="M0 0h1v1z"/></g>)~", 0, 0.125, false},
+        {"a gradient of one colour is that colour", R"~(<path fill="url(#solid)" d="M0 0h1v1z"/>)~", 0x00ff00, 1,
+         false},
+        {"missing reference with a fallback colour", R"~(<path fill="url(#nothing) #00ff00" d="M0 0h1v1z"/>)~",
+         0x00ff00, 1, false},
+        {"opacity and fill-opacity on top of the paint's own",
+         R"~(<g opacity=".5"><path fill="rgba(0,0,0,.5)" fill-opacity=".5" d="M0 0h1v1z"/></g>)~", 0, 0.125, false},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
         image img;
         std::string err;
-        std::string text = std::string(R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 1 1">)~") + defs + c.body + "</svg>";
+        std::string text =
+            std::string(
+                R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 1 1">)~") +
+            defs + c.body + "</svg>";
         ASSERT_TRUE(parse(text, affine{}, 0.1, img, err)) << err;
         ASSERT_EQ(img.shapes.size(), 1u);
         EXPECT_TRUE(img.shapes[0].fill.set);
@@ -286,8 +305,8 @@ TEST(SvgRead, DashedStrokes)
         SCOPED_TRACE(c.attrs);
         image img;
         std::string err;
-        std::string text = std::string("<svg viewBox='0 0 20 20'>\n<path d='M0 0h10' fill='none' stroke='#000' ") + c.attrs +
-                           "/></svg>";
+        std::string text = std::string("<svg viewBox='0 0 20 20'>\n<path d='M0 0h10' fill='none' stroke='#000' ") +
+                           c.attrs + "/></svg>";
         ASSERT_TRUE(parse(text, affine{}, 0.01, img, err)) << err;
         ASSERT_EQ(img.shapes.size(), 1u);
         EXPECT_EQ(spans(img.shapes[0]), c.dashes);
@@ -295,16 +314,18 @@ TEST(SvgRead, DashedStrokes)
             EXPECT_FALSE(sp.closed);
         ASSERT_EQ(img.warnings.size(), c.warned ? 1u : 0u);
         if (c.warned) {
-            EXPECT_EQ(describe(img.warnings[0]), "line 2: warning: stroke-dasharray other than lengths in user units "
-                                                 "(drawn solid)");
+            EXPECT_EQ(describe(img.warnings[0]),
+                      "line 2: warning: stroke-dasharray other than lengths in user units "
+                      "(drawn solid)");
         }
     }
     // A filled and dashed square: the fill whole, then the dashes round its outline.
     image img;
     std::string err;
-    ASSERT_TRUE(parse("<svg viewBox='0 0 4 4'><rect width='4' height='4' fill='#f00' stroke='#00f' "
-                      "stroke-dasharray='3 1'/></svg>",
-                      affine{}, 0.01, img, err))
+    ASSERT_TRUE(
+        parse("<svg viewBox='0 0 4 4'><rect width='4' height='4' fill='#f00' stroke='#00f' "
+              "stroke-dasharray='3 1'/></svg>",
+              affine{}, 0.01, img, err))
         << err;
     ASSERT_EQ(img.shapes.size(), 2u);
     EXPECT_TRUE(img.shapes[0].fill.set && !img.shapes[0].stroke.set);
@@ -327,8 +348,8 @@ TEST(SvgRead, NestedSvgViewports)
         {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMaxYMax meet")~", 30, 0, 50, 20, false},
         {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="none")~", 0, 0, 50, 20, false},
         {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice")~", 0, 0, 50, 50, true},
-        {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice" overflow="visible")~",
-         0, 0, 50, 50, false},
+        {R"~(width="50" height="20" viewBox="0 0 10 10" preserveAspectRatio="xMinYMin slice" overflow="visible")~", 0,
+         0, 50, 50, false},
         {R"~(x="5" y="5")~", 5, 5, 15, 15, false},
         {R"~(width="50%" height="50%" viewBox="5 5 10 10")~", -25, -25, 25, 25, true},
     };
@@ -336,8 +357,8 @@ TEST(SvgRead, NestedSvgViewports)
         SCOPED_TRACE(c.attrs);
         image img;
         std::string err;
-        std::string text = std::string("<svg viewBox='0 0 100 100'>\n<g transform='translate(0 0)'>\n<svg ") +
-                           c.attrs + "><rect width='10' height='10'/></svg></g></svg>";
+        std::string text = std::string("<svg viewBox='0 0 100 100'>\n<g transform='translate(0 0)'>\n<svg ") + c.attrs +
+                           "><rect width='10' height='10'/></svg></g></svg>";
         ASSERT_TRUE(parse(text, affine{}, 0.01, img, err)) << err;
         ASSERT_EQ(img.shapes.size(), 1u);
         double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
@@ -367,11 +388,17 @@ TEST(SvgRead, UseDrawsItsTarget)
         <use href="#sq" transform="scale(2)" x="5"/>
         <use href="#sym" x="50" y="50"/>
         <use href="#uses-a-use" x="1"/><g id="uses-a-use"><use href="#sq" y="60"/></g>
-      </svg>)~", affine{}, 0.01, img, err)) << err;
+      </svg>)~",
+                      affine{}, 0.01, img, err))
+        << err;
     struct {
         double x0, y0, x1, y1;
         uint32_t rgb;
-    } want[] = {{20, 30, 30, 40, 0xff0000}, {10, 0, 30, 20, 0}, {45, 45, 55, 55, 0x0000ff}, {1, 60, 11, 70, 0}, {0, 60, 10, 70, 0}};
+    } want[] = {{20, 30, 30, 40, 0xff0000},
+                {10, 0, 30, 20, 0},
+                {45, 45, 55, 55, 0x0000ff},
+                {1, 60, 11, 70, 0},
+                {0, 60, 10, 70, 0}};
     ASSERT_EQ(img.shapes.size(), 5u);
     for (size_t k = 0; k < 5; k++) {
         SCOPED_TRACE(k);
@@ -385,7 +412,8 @@ TEST(SvgRead, UseDrawsItsTarget)
         EXPECT_NEAR(y1, want[k].y1, 0.05);
         EXPECT_EQ(img.shapes[k].fill.rgb, want[k].rgb);
     }
-    EXPECT_FALSE(parse(R"~(<svg viewBox="0 0 1 1"><g id="loop"><use href="#loop"/></g></svg>)~", affine{}, 0.1, img, err));
+    EXPECT_FALSE(
+        parse(R"~(<svg viewBox="0 0 1 1"><g id="loop"><use href="#loop"/></g></svg>)~", affine{}, 0.1, img, err));
     EXPECT_NE(err.find("line 1: <use> refers back to itself"), std::string::npos) << err;
 }
 
@@ -404,7 +432,9 @@ TEST(SvgRead, UnsupportedContentWarnsOncePerKind)
         <path d="M0 0h1v1z" style="clip-path:url(#c)" mask="url(#m)"/>
         <path d="M0 0h1v1z" fill="url(#dots)"/><defs><pattern id="dots"/></defs>
         <path d="M0 0h5" stroke="#000" marker-end="url(#arrow)"/>
-      </svg>)~", affine{}, 0.1, img, err)) << err;
+      </svg>)~",
+                      affine{}, 0.1, img, err))
+        << err;
     struct {
         const char *what;
         int line, count;
@@ -426,7 +456,8 @@ TEST(SvgRead, UnsupportedContentWarnsOncePerKind)
         EXPECT_EQ(img.warnings[k].count, want[k].count) << want[k].what;
     }
     EXPECT_EQ(img.shapes.size(), 3u) << "the filtered, clipped and marked paths are drawn; the pattern fill is not";
-    EXPECT_EQ(describe(img.warnings[2]), "line 3: warning: <text> elements (left out; turn text into paths) [2 elements]");
+    EXPECT_EQ(describe(img.warnings[2]),
+              "line 3: warning: <text> elements (left out; turn text into paths) [2 elements]");
 }
 
 // The XML underneath: entities are decoded once, CDATA is text, comments and
@@ -445,7 +476,9 @@ TEST(SvgRead, XmlEntitiesCdataAndComments)
   <rect id="a&amp;amp;b" width="1" height="1" fill="#ff0000"/>
   <rect id="&#x41;&lt;" class="a" width="1" height="1"/>
   <text>line 9</text>
-</svg>)~", affine{}, 0.1, img, err)) << err;
+</svg>)~",
+                      affine{}, 0.1, img, err))
+        << err;
     ASSERT_EQ(img.shapes.size(), 2u);
     EXPECT_EQ(img.shapes[0].id, "a&amp;b");
     EXPECT_EQ(img.shapes[0].line, 7);
@@ -481,7 +514,8 @@ TEST(SvgRead, MalformedInputIsRejectedWithAReason)
     }
     image img;
     std::string err;
-    EXPECT_FALSE(parse("<svg viewBox='0 0 1 1'>\n\n<path fill='hsl(1,2)' d='M0 0h1v1z'/></svg>", affine{}, 0.1, img, err));
+    EXPECT_FALSE(
+        parse("<svg viewBox='0 0 1 1'>\n\n<path fill='hsl(1,2)' d='M0 0h1v1z'/></svg>", affine{}, 0.1, img, err));
     EXPECT_EQ(err, "line 3: fill: unknown colour \"hsl(1,2)\"");
     // Hostile nesting and copies of copies end with a reason, not a crash or a hang.
     std::string deep = "<svg viewBox='0 0 1 1'>";
@@ -560,7 +594,8 @@ TEST(Svg2cgm, ColourPlansAndLimits)
     for (cgm_prim *p = pic2->prims; p; p = p->next)
         EXPECT_TRUE(p->fill == 97 || p->fill == 98) << p->fill;
     // Bad options and inputs fail with one line, not a crash.
-    for (const char *args : {"--first 0", "--fixed 100=ffffff", "--plan /nonexistent", "--size x", "/nonexistent.svg"}) {
+    for (const char *args :
+         {"--first 0", "--fixed 100=ffffff", "--plan /nonexistent", "--size x", "/nonexistent.svg"}) {
         EXPECT_EQ(run(std::string(SVG2CGM) + " " + args + " " + in + " -o " + out, &err), 1) << args;
         EXPECT_EQ(err.rfind("svg2cgm: ", 0), 0u) << args << ": " << err;
     }
@@ -595,8 +630,9 @@ TEST(Svg2cgm, WarningsAndStrict)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.body);
-        std::string in = write_file("warned.svg", std::string("<svg viewBox='0 0 10 10'>\n<rect width='10' height='10'/>\n") +
-                                                      c.body + "</svg>");
+        std::string in =
+            write_file("warned.svg",
+                       std::string("<svg viewBox='0 0 10 10'>\n<rect width='10' height='10'/>\n") + c.body + "</svg>");
         std::string out = tmpdir() + "/warned.out", err;
         for (std::string tool : {SVG2CGM, SVG2DRAW}) {
             std::string name = tool.substr(tool.rfind('/') + 1);
@@ -624,7 +660,8 @@ TEST(Svg2draw, OutlineFirstEachBoundaryOnceExactSegments)
     for (int k = 0; k < r->nstrokes; k++)
         for (int i = 1; i < r->npoints[k]; i++, segs++)
             len += std::hypot(r->points[k][2 * i] - r->points[k][2 * i - 2],
-                              r->points[k][2 * i + 1] - r->points[k][2 * i - 1]) / 4;
+                              r->points[k][2 * i + 1] - r->points[k][2 * i - 1]) /
+                   4;
     EXPECT_EQ(segs, 777);
     // Outer square 4 x 200 px and inner 4 x 100 px, each once (the stroke on the
     // inner boundary and the colour edge coincide).

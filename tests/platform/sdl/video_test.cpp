@@ -36,8 +36,8 @@ TEST(PresentRgba, WidensEachChannelWithItsLowBitsZero)
         uint16_t v;
         uint8_t r, g, b;
     } cases[] = {
-        {0x0000, 0, 0, 0},     {0xFFFF, 248, 252, 248}, {0xF800, 248, 0, 0},
-        {0x07E0, 0, 252, 0},   {0x001F, 0, 0, 248},     {0x8410, 128, 128, 128},
+        {0x0000, 0, 0, 0},   {0xFFFF, 248, 252, 248}, {0xF800, 248, 0, 0},
+        {0x07E0, 0, 252, 0}, {0x001F, 0, 0, 248},     {0x8410, 128, 128, 128},
     };
     for (const auto &c : cases) {
         uint32_t px = rgb565_to_rgba(c.v);
