@@ -74,17 +74,23 @@ static bool parse_when(const std::string &v, double *seconds, int32_t *pos)
 // Runs the demo offline with `pic` in the place of the scene's pictures up
 // to the chosen frame, and takes the frame's 320x200 picture area as RGB (the
 // surface's 565 colours with their low bits zero, as zoot-capture writes
-// them). Returns "" or why it failed.
+// them). Takes `pic` over. Returns "" or why it failed.
 static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double at, int32_t at_pos, bool info,
                                 std::vector<uint8_t> &area)
 {
     const int fps = 60;
     std::string why;
-    if (!capture_open(fps, why))
+    if (!capture_open(fps, why)) {
+        cgm_free(pic);
         return why + " (--scene runs the demo from the folder that holds data/)";
+    }
+    // The scene's own pictures give way to `pic` (freed, so that nothing
+    // loaded is left unreachable).
     for (cgm_pic **slot : sc.pics)
-        if (slot)
+        if (slot) {
+            cgm_free(*slot);
             *slot = pic;
+        }
     const int64_t limit = int64_t{3600} * fps;
     int64_t first = -1, target = -1;
     bool ended = false;

@@ -1231,6 +1231,19 @@ struct reader {
         note_unsupported(n);
         if (name == "use")
             return use(idx, st);
+        if (!draw(n, st))
+            return false;
+        for (int k : n.kids)
+            if (!walk(k, st))
+                return false;
+        return true;
+    }
+
+    // The shape of one element, if it is one, into the output. Kept out of
+    // walk() so that the recursion's frames stay small.
+    [[gnu::noinline]] bool draw(const node &n, const style &st)
+    {
+        const std::string &name = n.e.name;
         builder b{st.m, tol, {}, {0, 0}, {0, 0}};
         bool is_shape = !st.hidden;
         const element &e = n.e;
@@ -1318,9 +1331,6 @@ struct reader {
                 out.shapes.push_back(std::move(sh));
             }
         }
-        for (int k : n.kids)
-            if (!walk(k, st))
-                return false;
         return true;
     }
 
