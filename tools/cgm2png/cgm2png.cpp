@@ -157,13 +157,8 @@ int main(int argc, char **argv)
     double at = 0;
     int32_t at_pos = -1;
     bool at_given = false;
-    auto number = [](const char *name, long lo, long hi, int32_t *out) {
-        return [=](const std::string &v) {
-            if (cli_int(v, lo, hi, *out))
-                return true;
-            std::fprintf(stderr, "cgm2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
-            return false;
-        };
+    auto number = [](const char *name, long lo, long hi, int *out) {
+        return cli_int_option("cgm2png", name, lo, hi, out);
     };
     // The options that set the placement or the colours, which a scene sets
     // itself.

@@ -90,12 +90,7 @@ int main(int argc, char **argv)
     double seconds = -1;
     bool info = false;
     auto number = [](const char *name, long lo, long hi, int *out) {
-        return [=](const std::string &v) {
-            if (cli_int(v, lo, hi, *out))
-                return true;
-            std::fprintf(stderr, "draw2png: %s: bad value '%s' (%ld..%ld)\n", name, v.c_str(), lo, hi);
-            return false;
-        };
+        return cli_int_option("draw2png", name, lo, hi, out);
     };
     std::vector<cli_option> options = {
         {"scene", 0, true,

@@ -35,6 +35,16 @@ bool cli_number(const std::string &text, double lo, double hi, double &out)
     return true;
 }
 
+std::function<bool(const std::string &)> cli_int_option(const char *tool, const char *name, long lo, long hi, int *out)
+{
+    return [=](const std::string &v) {
+        if (cli_int(v, lo, hi, *out))
+            return true;
+        std::fprintf(stderr, "%s: %s: bad value '%s' (%ld..%ld)\n", tool, name, v.c_str(), lo, hi);
+        return false;
+    };
+}
+
 int cli_parse(const char *tool, const char *usage, int argc, char **argv, const std::vector<cli_option> &options,
               std::vector<std::string> &operands, int bad)
 {

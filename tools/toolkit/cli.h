@@ -30,5 +30,9 @@ int cli_parse(const char *tool, const char *usage, int argc, char **argv, const 
 bool cli_int(const std::string &text, long lo, long hi, int &out);
 bool cli_number(const std::string &text, double lo, double hi, double &out);
 
+// An option's `take` that reads a whole number from lo to hi into `out`, or
+// refuses it with "TOOL: NAME: bad value 'TEXT' (LO..HI)".
+std::function<bool(const std::string &)> cli_int_option(const char *tool, const char *name, long lo, long hi, int *out);
+
 // The project's version, "1.0.0".
 const char *cli_version();
