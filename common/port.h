@@ -12,13 +12,13 @@ using port_audio_callback = void (*)(void *userdata, uint8_t *stream, int len);
 
 // --- Picture ---
 
-// Shows the chunky buffer `buf` (VSCR_SIZE palette indices) through pal16 in
-// rows 20-219 of the frame surface, and puts it on screen when the surface
-// is a window. Returns 1, or 0 when the surface cannot be written
-// (port_error says why).
-int port_present(const uint8_t *buf);
+// Shows the chunky buffer `buf` (VSCR_SIZE palette indices) through `pal`
+// (256 surface pixel values, as port_maprgb gives them) in rows 20-219 of the
+// frame surface, and puts it on screen when the surface is a window. Returns
+// 1, or 0 when the surface cannot be written (port_error says why).
+int port_present(const uint8_t *buf, const uint16_t *pal);
 
-// The frame surface's pixel value for a colour, as pal16 holds it.
+// The frame surface's pixel value for a colour, as the palette holds it.
 uint16_t port_maprgb(uint8_t r, uint8_t g, uint8_t b);
 
 // Makes the frame surface a 320x240 RGB565 surface in memory, with no window

@@ -11,7 +11,7 @@
 const char port_audio_name[] = "no audio";
 const char port_audio_failure[] = "no audio error";
 
-int port_present(const uint8_t *)
+int port_present(const uint8_t *, const uint16_t *)
 {
     return 1;
 }

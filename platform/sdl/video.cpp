@@ -1,7 +1,7 @@
 // The palette presentation of the chunky buffer into an SDL surface.
 #include "platform/sdl/video.h"
 
-#include "demo/palette.h"
+#include "demo/palette.h" // rgb565_to_rgba
 
 SDL_Surface *scr;
 
@@ -19,15 +19,15 @@ static void present_through(SDL_Surface *surface, const uint8_t *buf, const Pixe
     }
 }
 
-void vscr_present(SDL_Surface *surface, const uint8_t *buf)
+void vscr_present(SDL_Surface *surface, const uint8_t *buf, const uint16_t *pal)
 {
-    present_through(surface, buf, pal16);
+    present_through(surface, buf, pal);
 }
 
-void vscr_present_rgba(SDL_Surface *surface, const uint8_t *buf)
+void vscr_present_rgba(SDL_Surface *surface, const uint8_t *buf, const uint16_t *pal)
 {
     uint32_t pal32[256];
     for (int i = 0; i < 256; i++)
-        pal32[i] = rgb565_to_rgba(pal16[i]);
+        pal32[i] = rgb565_to_rgba(pal[i]);
     present_through(surface, buf, pal32);
 }

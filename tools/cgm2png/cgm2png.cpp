@@ -4,6 +4,7 @@
 #include "cli.h"
 #include "common/screen.h"
 #include "demo/capture.h"
+#include "effects/writeri.h"
 #include "toolkit.h"
 #include "vector/cgm.h"
 
@@ -84,6 +85,8 @@ static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double a
         cgm_free(pic);
         return why + " (--scene runs the demo from the folder that holds data/)";
     }
+    if (writeri_errorstr)
+        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
     // The scene's own pictures give way to `pic` (freed, so that nothing
     // loaded is left unreachable).
     for (cgm_pic **slot : sc.pics)
@@ -227,7 +230,7 @@ int main(int argc, char **argv)
     cgm_primhook = note_line;
     cgm_pic *pic = cgm_load(files[0].c_str());
     if (!pic) {
-        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0].c_str(), cgm_errorstr ? cgm_errorstr : "cannot load");
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0].c_str(), cgm_errorstr);
         return 1;
     }
     int prims = 0, tris = 0, untriangulated = 0;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-static constexpr int BUFFER = 2048;
+static constexpr int BUFFER = MZX_BUFFER;
 // Callback buffers rendered per write to the file.
 static constexpr int BATCH = 16;
 // Without --seconds, a song that never comes back is cut here.
@@ -133,7 +133,7 @@ static void warn_tempo()
     for (int32_t t : tempos)
         if (t != first_tempo)
             also += (also.empty() ? "; also " : ", ") + std::to_string(t);
-    double at = static_cast<double>(first_tempo_tick * (MZX_OUTRATE / MUSIC_TICKRATE)) / MZX_OUTRATE;
+    double at = static_cast<double>(first_tempo_tick * mzx_ticklength(MUSIC_TICKRATE)) / MZX_OUTRATE;
     // A tracker plays tempo T at T * 2 / 5 ticks a second.
     std::fprintf(stderr,
                  "mod2wav: note: the module sets tempo %d (command F%02X, first at position %d row %d, %.1f s%s); "
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     if (!sf)
         fail(std::string(out) + ": cannot write: " + sf_strerror(nullptr));
 
-    int64_t span = MZX_OUTRATE / MUSIC_TICKRATE;
+    int64_t span = mzx_ticklength(MUSIC_TICKRATE);
     int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
     int64_t written = 0;
     std::vector<int16_t> buf(static_cast<size_t>(BUFFER) * BATCH);

@@ -3,6 +3,7 @@
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
 #include "demo/capture.h"
 #include "demo/music_start.h"
+#include "effects/writeri.h"
 #include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "cli.h"
@@ -208,6 +209,8 @@ int main(int argc, char **argv)
     std::string why;
     if (!capture_open(fps, why))
         fail(why);
+    if (writeri_errorstr)
+        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
     std::string unreached = music_end_unreached(pt_songlen);
     if (!unreached.empty()) {
         if (duration < 0)
@@ -283,7 +286,7 @@ int main(int argc, char **argv)
             if (duration >= 0)
                 progress_bar(static_cast<double>(capture_frames), static_cast<double>(max_frames), ms / 1000.0, extra);
             else
-                progress_bar(ended ? 1 : pos, ended ? 1 : 2500, ms / 1000.0, extra);
+                progress_bar(ended ? 1 : pos, ended ? 1 : TIMELINE_END, ms / 1000.0, extra);
         }
         if (ended)
             break;
