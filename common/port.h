@@ -37,8 +37,9 @@ uint32_t port_ticks();
 
 // --- Audio device ---
 
-// Opens the audio device, paused: mono, `rate` samples a second, 2048-sample
-// buffers, signed 16-bit samples at 44100 Hz and more, unsigned 8-bit below.
+// Opens the audio device, paused: mono, `rate` samples a second, buffers of
+// MZX_BUFFER samples (music/mzx.h), signed 16-bit samples at the demo's rate
+// (MZX_OUTRATE) and more, unsigned 8-bit below.
 // `callback` fills every buffer once the device is unpaused. Returns 1, or 0
 // when there is no device to open (port_error says why).
 int port_audio_open(int rate, port_audio_callback callback);
@@ -57,8 +58,8 @@ void port_audio_close();
 
 // --- Silent device ---
 
-// The stand-in for a missing audio device: calls `callback` with 2048-sample
-// buffers at `rate` samples a second of wall time, so that the music keeps
+// The stand-in for a missing audio device: calls `callback` with
+// MZX_BUFFER-sample buffers at `rate` samples a second of wall time, so that the music keeps
 // its pace in silence. On a platform with no threads it does nothing: the
 // frame driver pulls the buffers itself (music/pace.h).
 void port_silent_start(int rate, port_audio_callback callback);

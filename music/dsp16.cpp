@@ -1,4 +1,4 @@
-// The audio device (mono, 2048-sample buffers) and the silent device used
+// The audio device (mono, MZX_BUFFER-sample buffers) and the silent device used
 // when the port has no audio device to open: both install the same driver
 // entries.
 #include "music/dsp16.h"
@@ -6,7 +6,7 @@
 #include "music/mix.h"
 #include "music/sd.h"
 
-int dsp_rate = 44100;
+int dsp_rate = 44100; // until a device is opened
 port_audio_callback dsp_callback;
 
 // The device's five table entries. Only sd_init and sd_shutdown do
