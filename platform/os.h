@@ -17,4 +17,3 @@ void os_restore_signals(const sigset_t *old);
 // For start-up only, before other threads write to stderr.
 int os_mute_stderr();
 void os_unmute_stderr(int saved);
-

@@ -158,8 +158,7 @@ int main(int argc, char **argv)
         std::string path = dir + "/" + drawings[d].file + ".txt";
         drawing_rec *rec = drawing_load(path.c_str());
         if (!rec) {
-            std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(),
-                         drawing_errorstr);
+            std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), drawing_errorstr);
             return 1;
         }
         palette pal;
