@@ -257,6 +257,10 @@ TEST(Pace, WatchedPositionOnceReached)
     EXPECT_EQ(mzx_reached_at(), 938 * 831);
     EXPECT_EQ(mzx_reached_pos(), 1263);
     EXPECT_NE(pace_position_at(938 * 831), 1263) << "no longer among the kept ticks";
+    // A frame shows the end once it has been heard, though the song has left it.
+    EXPECT_EQ(mzx_endhold(5, 938 * 831 - 1), 5) << "not heard yet";
+    EXPECT_EQ(mzx_endhold(5, 938 * 831), 1263);
+    EXPECT_EQ(mzx_endhold(1300, 938 * 831), 1300) << "beyond the end already";
     mzx_watch(1300);
     pace_fill_to(938 * 3000);
     EXPECT_EQ(mzx_reached_at(), -1) << "never reached";
