@@ -46,8 +46,8 @@ void mzx_setposition(int32_t pos);
 void mix_newhand(void *userdata, uint8_t *stream, int len);
 
 // Called on the audio thread after each player tick, when set (before
-// playback starts); the frame driver of a platform with no audio thread
-// records each tick's position with it.
+// playback starts); the pacing of a platform with no audio thread records
+// each tick's position with it, and the tools follow the song with it.
 extern void (*mzx_tickhook)();
 
 // The end watcher: notes the first tick that plays at position `pos` or
