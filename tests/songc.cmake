@@ -3,6 +3,9 @@
 if(TARGET zoot_tests)
   target_sources(zoot_tests PRIVATE
     ${PROJECT_SOURCE_DIR}/tools/songc/song.cpp ${PROJECT_SOURCE_DIR}/tools/songc/synth.cpp
-    ${PROJECT_SOURCE_DIR}/tools/songc/wav.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/songc/wav.cpp ${PROJECT_SOURCE_DIR}/tools/songc/play.cpp)
   target_include_directories(zoot_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/songc)
+  # songc reads recorded samples through libsndfile.
+  pkg_check_modules(SONGC_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+  target_link_libraries(zoot_tests PRIVATE PkgConfig::SONGC_SNDFILE)
 endif()

@@ -290,7 +290,12 @@ TEST(SongTimeline, FollowsSpeedLoopsDelaysAndBreaks)
                               "pattern p\n  0: a\nend\npattern q\n  1: b\nend\npattern r\n  2: -\nend\n"
                               "order p q r\n",
                           "t.score");
-    std::vector<double> t = song_timeline(s, 50.0);
+    // Played by the demo's player; the ticks in seconds at 50 ticks a second.
+    song_times played = song_play(song_write(s), 100000);
+    std::vector<double> t;
+    for (const song_start &st : played.starts)
+        t.push_back(st.tick / 50.0);
+    t.push_back(played.end / 50.0);
     ASSERT_EQ(t.size(), 4u);
     EXPECT_DOUBLE_EQ(t[0], 0.0);
     EXPECT_DOUBLE_EQ(t[1], 67 * 3 / 50.0);
