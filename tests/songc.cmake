@@ -9,3 +9,11 @@ if(TARGET zoot_tests)
   pkg_check_modules(SONGC_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
   target_link_libraries(zoot_tests PRIVATE PkgConfig::SONGC_SNDFILE)
 endif()
+
+# songc --timeline checked against modtrace's trace of the same module.
+if(TARGET songc AND TARGET modtrace)
+  add_test(NAME songc.timeline COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/songc/timeline.sh
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(songc.timeline PROPERTIES LABELS e2e TIMEOUT 120
+    ENVIRONMENT "ZOOT_SRC=${PROJECT_SOURCE_DIR};ZOOT_BUILD=${PROJECT_BINARY_DIR}")
+endif()
