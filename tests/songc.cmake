@@ -17,3 +17,11 @@ if(TARGET songc AND TARGET modtrace)
   set_tests_properties(songc.timeline PROPERTIES LABELS e2e TIMEOUT 120
     ENVIRONMENT "ZOOT_SRC=${PROJECT_SOURCE_DIR};ZOOT_BUILD=${PROJECT_BINARY_DIR}")
 endif()
+
+# The soundtrack's checks skip a module that songc did not build from the
+# score (a module of one's own in data/bigtune.mod), saying so in one line.
+foreach(t e2e.soundtrack e2e.soundtrack_shape)
+  if(TEST ${t})
+    set_tests_properties(${t} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endforeach()

@@ -8,7 +8,9 @@ MOD2WAV is the demo's offline renderer (the demo's player and mixer, 47 ticks
 a second); xmp (default spline interpolation, 50 ticks a second) renders the
 whole mix and single channels (-S solo, -M mute). With BEFORE.mod the figures
 of both modules are printed side by side. With --check the exit status is 1
-when a figure of MOD misses its floor.
+when a figure of MOD misses its floor. A module these checks cannot measure
+(one not built by songc from the score) gets one line on stderr saying why,
+and exit status 3.
 
 Conventions of the score the module is built from (data/bigtune.score): channel 0 kick,
 1 snare and claps, 2 hats and cymbals, 3 bass, 4 pads and stabs, 5 arpeggios
@@ -46,11 +48,39 @@ HOME = {"Am", "Bdim", "C", "Dm", "Em", "E", "F", "G", "G#dim"}
 
 # ---------------------------------------------------------------- the module
 
+NEEDS = ("these checks measure the soundtrack that songc builds from data/bigtune.score (8 channels in its "
+         "roles, 26 positions or more, played in order)")
+
+
+class Unmeasurable(Exception):
+    """A module these checks cannot measure: not one built by songc from the score."""
+
+
+def channel_count(sig):
+    """Channels of a MOD signature, as the demo's loader reads them; 0 for one it does not know."""
+    named = {"M.K.": 4, "M!K!": 4, "FLT4": 4, "4CHN": 4, "FLT8": 8, "OCTA": 8}
+    if sig in named:
+        return named[sig]
+    for digits, tail in ((sig[:1], sig[1:]), (sig[:2], sig[2:])):
+        if digits.isdigit() and tail in ("CHN", "CH") and len(digits + tail) == 4:
+            n = int(digits)
+            return n if 2 <= n <= 32 and n % 2 == 0 else 0
+    return 0
+
+
 class Module:
     def __init__(self, path):
         b = open(path, "rb").read()
+        if len(b) < 1084:
+            raise Unmeasurable(f"{len(b)} bytes, too short for a MOD with 31 samples")
         self.sig = b[1080:1084].decode("latin-1")
-        self.channels = 4 if self.sig == "M.K." else int(self.sig.rstrip("CHN").rstrip("CH"))
+        self.channels = channel_count(self.sig)
+        if self.channels != 8:
+            sig = "".join(ch if ch.isprintable() else "?" for ch in self.sig)
+            raise Unmeasurable(f"signature \"{sig}\"" + (f" ({self.channels} channels)" if self.channels else
+                                                            " (not a MOD the demo plays)"))
+        if b[950] < 26:
+            raise Unmeasurable(f"{b[950]} positions")
         self.names, self.lens, self.finetune, self.volume = [], [], [], []
         for i in range(31):
             h = b[20 + 30 * i:50 + 30 * i]
@@ -60,6 +90,8 @@ class Module:
         self.order = list(b[952:952 + b[950]])
         npat = max(b[952:1080]) + 1
         size = 64 * self.channels * 4
+        if len(b) < 1084 + npat * size:
+            raise Unmeasurable(f"its {npat} patterns need {1084 + npat * size} bytes, the file has {len(b)}")
         self.patterns = []
         for p in range(npat):
             raw = b[1084 + p * size:1084 + (p + 1) * size]
@@ -346,7 +378,12 @@ FLOORS = [
 
 
 def figures(mod, mod2wav):
-    m = Module(mod)
+    try:
+        m = Module(mod)
+        if len(m.timeline(DEMO_TICK)) < 26:
+            raise Unmeasurable("its first pass plays fewer than 26 positions")
+    except Unmeasurable as e:
+        raise Unmeasurable(f"{mod}: {e.args[0]}") from None
     f = structure(m)
     f.update(audio(mod, mod2wav, m))
     return f
@@ -365,8 +402,12 @@ def main(argv):
     args = [a for a in argv if a != "--check"]
     if len(args) not in (2, 3):
         sys.exit(__doc__)
-    now = figures(args[1], args[0])
-    before = figures(args[2], args[0]) if len(args) == 3 else None
+    try:
+        now = figures(args[1], args[0])
+        before = figures(args[2], args[0]) if len(args) == 3 else None
+    except Unmeasurable as e:
+        print(f"soundtrack_checks.py: {e.args[0]}: {NEEDS}", file=sys.stderr)
+        return 3
     floors = {k: (ok, text) for k, ok, text in FLOORS}
     failed = []
     for k, v in now.items():
