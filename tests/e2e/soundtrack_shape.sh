@@ -1,11 +1,12 @@
 # The soundtrack as a listener hears it, measured by
 # tests/content/soundtrack_checks.py on the module's structure and on renders
-# by mod2wav and xmp, its positions timed by modtrace: it builds (loudness span, peak in the greetings and
-# dancer scenes), its harmony and bass move on, the lead stands out of its
-# band, the drums are bright, the pads move as voiced chords, and position 25
-# is a whole silent pattern. The measures assume the score's channel roles, so
-# a module of one's own in data/bigtune.mod (not built by songc from the
-# score: another title) is said so in one line and skipped (exit status 77).
+# by mod2wav and xmp, its positions timed by modtrace: it builds (loudness
+# span, peak in the greetings and dancer scenes), its harmony and bass move
+# on, the lead stands out of its band, the drums are bright, the pads move as
+# voiced chords, and position 25 is a whole silent pattern. The measures
+# assume the score's channel roles, so a module of one's own in
+# data/bigtune.mod (not built by songc from the score: another title) is said
+# so in one line and skipped (exit status 77).
 . "$(dirname "$0")/lib.bash"
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 [ -x "$MOD2WAV" ] || fail "mod2wav not built (ZOOT_TOOLS=ON)"
