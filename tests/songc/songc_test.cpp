@@ -303,6 +303,16 @@ TEST(SongTimeline, FollowsSpeedLoopsDelaysAndBreaks)
     EXPECT_DOUBLE_EQ(t[3], (68 + 32) * 3 / 50.0);
 }
 
+TEST(SongTimeline, ASongThatNeverComesBackStopsAtTheLimit)
+{
+    // F00 holds the song on its first row for ever.
+    song s = song_compile("channels 4\nphrase a len=64\n  ~+F00\nend\npattern p\n  0: a\nend\norder p p\n", "t.score");
+    song_times played = song_play(song_write(s), 1000);
+    ASSERT_EQ(played.starts.size(), 1u);
+    EXPECT_EQ(played.starts[0].position, 0);
+    EXPECT_EQ(played.end, -1);
+}
+
 TEST(SongWarnings, CommandsThePlayerIgnoresAreNamedOnceAKindAndKept)
 {
     // Tempo, panning (mono mix), filter and invert loop: one warning a kind at

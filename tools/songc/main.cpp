@@ -100,9 +100,12 @@ static bool print_timeline(const song &s, const std::vector<uint8_t> &module)
         std::fprintf(stderr, "songc: %s\n", e.what());
         return false;
     }
-    for (const song_start &st : t.starts)
-        std::printf("position %d %s %.3f\n", st.position, s.pattern_names[s.order[st.position]].c_str(),
-                    seconds(st.tick));
+    for (const song_start &st : t.starts) {
+        // A jump and a loop on one row can leave the player past the order's end.
+        bool named = st.position >= 0 && static_cast<size_t>(st.position) < s.order.size();
+        std::printf("position %d %s %.3f\n", st.position,
+                    named ? s.pattern_names[s.order[st.position]].c_str() : "(past the order)", seconds(st.tick));
+    }
     if (t.end >= 0)
         std::printf("end %.3f\n", seconds(t.end));
     else
