@@ -11,7 +11,8 @@
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 [ -x "$MOD2WAV" ] || fail "mod2wav not built (ZOOT_TOOLS=ON)"
 # soundtrack_checks.py times the positions with modtrace, built beside mod2wav.
-[ -x "$ZOOT_BUILD/tools/modtrace/modtrace" ] || fail "modtrace not built (ZOOT_TOOLS=ON)"
+MODTRACE="$ZOOT_BUILD/tools/modtrace/modtrace"
+[ -x "$MODTRACE" ] || fail "modtrace not built (ZOOT_TOOLS=ON)"
 command -v xmp >/dev/null || fail "xmp missing: run 'bash scripts/setup all'"
 PY=python3
 $PY -c 'import numpy' 2>/dev/null || PY=/usr/bin/python3
