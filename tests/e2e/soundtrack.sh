@@ -13,7 +13,9 @@ for t in openmpt123 xmp sox; do
 done
 
 # 1. the command line
-timeout -k 5 10 "$SONGC" --help | grep -q '^Usage: songc SCORE OUT.mod' || fail "--help"
+# (to a file first: grep -q would stop reading and end songc with SIGPIPE)
+timeout -k 5 10 "$SONGC" --help >"$WORK/help" || fail "--help failed"
+grep -q '^Usage: songc SCORE OUT.mod' "$WORK/help" || fail "--help"
 printf 'title x\nphrase p\n  C-2\nend\n' >"$WORK/bad.score"
 rc=0; timeout -k 5 10 "$SONGC" "$WORK/bad.score" "$WORK/bad.mod" 2>"$WORK/err" || rc=$?
 [ "$rc" -eq 1 ] || fail "broken score: exit status $rc, expected 1"
