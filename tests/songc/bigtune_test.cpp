@@ -5,11 +5,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The title songc writes into the module: the score's `title` line.
+std::string score_title()
+{
+    std::ifstream score(ZOOT_SOURCE_DIR "/data/bigtune.score");
+    std::string line;
+    while (std::getline(score, line))
+        if (line.rfind("title ", 0) == 0) {
+            size_t a = line.find_first_not_of(" \t", 5), b = line.find_last_not_of(" \t\r");
+            return a == std::string::npos ? "" : line.substr(a, b + 1 - a);
+        }
+    return "";
+}
+
+// The module's title, its unprintable bytes as '?'.
+std::string module_title(const std::vector<uint8_t> &mod, size_t n)
+{
+    std::string t;
+    for (size_t i = 0; i < 20 && i < n && mod[i]; i++)
+        t += std::isprint(mod[i]) ? static_cast<char>(mod[i]) : '?';
+    return t;
+}
 
 TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
 {
@@ -18,6 +43,14 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
     std::vector<uint8_t> mod(1000000);
     size_t n = std::fread(mod.data(), 1, mod.size(), f);
     std::fclose(f);
+    // A module of one's own in its place (a title other than the score's) is
+    // not the soundtrack this test measures.
+    std::string title = module_title(mod, n), score = score_title();
+    if (title != score)
+        GTEST_SKIP() << "data/bigtune.mod was not built by songc from data/bigtune.score (its title is \"" << title
+                     << "\", the score's \"" << score
+                     << "\"): this test measures the demo's own soundtrack (an 8CHN module of 26 positions or "
+                        "more, under 500 KB, position 25 starting 195 to 215 s in, -16 to -12 dB RMS)";
     ASSERT_LT(n, 512000u); // under about 500 KB
 
     sd_mix_setfunctions();

@@ -7,8 +7,6 @@
 #include "cli.h"
 #include "toolkit.h"
 
-#include <sndfile.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -182,13 +180,9 @@ int main(int argc, char **argv)
     // The WAV is written buffer by buffer as it is rendered: the song's end
     // is found at the start of the repeating row's tick, which lies inside
     // the buffer that started it, so nothing needs to be held back.
-    SF_INFO info{};
-    info.samplerate = MZX_OUTRATE;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *sf = sf_open(out, SFM_WRITE, &info);
-    if (!sf)
-        fail(std::string(out) + ": cannot write: " + sf_strerror(nullptr));
+    wav_file wav;
+    if (std::string err = wav_open(wav, out, MZX_OUTRATE); !err.empty())
+        fail(std::string(out) + ": " + err);
 
     int64_t span = mzx_ticklength(MUSIC_TICKRATE);
     int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
@@ -218,15 +212,14 @@ int main(int argc, char **argv)
         }
         if (written + filled > limit)
             filled = limit - written;
-        if (sf_write_short(sf, buf.data(), filled) != filled) {
-            std::string err = sf_strerror(sf);
-            sf_close(sf);
-            fail(std::string(out) + ": cannot write: " + err);
+        if (std::string err = wav_append(wav, buf.data(), filled); !err.empty()) {
+            wav_close(wav);
+            fail(std::string(out) + ": " + err);
         }
         written += filled;
     }
-    if (sf_close(sf) != 0)
-        fail(std::string(out) + ": cannot write");
+    if (std::string err = wav_close(wav); !err.empty())
+        fail(std::string(out) + ": " + err);
     if (seconds < 0 && loop_tick < 0)
         std::fprintf(stderr, "\nmod2wav: the song did not come back within %d s; cut there\n",
                      static_cast<int>(MAX_SECONDS));
