@@ -1,6 +1,8 @@
 // The demo's module through the demo's own loader, player and mixer: every
 // position in order, the length the timeline expects, and the loudness targets.
+#include "demo/music_start.h"
 #include "music/mix.h"
+#include "music/mzx.h"
 #include "music/pt.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
     ASSERT_LT(n, 512000u); // under about 500 KB
 
     sd_mix_setfunctions();
-    sd_mix_init(44100);
+    sd_mix_init(MZX_OUTRATE);
     sd_mix_setmainvolume(64);
     ASSERT_EQ(pt_takemod(mod.data(), static_cast<uint32_t>(n)), 1) << pt_errorstr;
     EXPECT_EQ(pt_channels, 8u);
@@ -62,14 +64,14 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
     ASSERT_GE(pt_songlen, 26);
     pt_init();
 
-    // One tick is 938 output samples, as in the demo's audio callback.
-    constexpr int kTick = 938;
+    // One tick of output samples, as in the demo's audio callback.
+    constexpr int kTick = mzx_ticklength(MUSIC_TICKRATE);
     int16_t out[kTick];
     std::vector<int> order;       // positions in the order they start
     std::vector<long> first_tick; // tick at which each starts
     double sum = 0;
     long count = 0, clipped = 0;
-    for (long tick = 0; tick < 47L * 300; tick++) {
+    for (long tick = 0; tick < MUSIC_TICKRATE * 300L; tick++) {
         pt_play();
         if (order.empty() || pt_songpos != order.back()) {
             if (!order.empty() && pt_songpos < order.back())
@@ -90,7 +92,7 @@ TEST(Bigtune, PlaysEveryPositionAtTheRightLevel)
     EXPECT_EQ(order, want);
     // The demo ends when position 25 starts: about 3.4 minutes in.
     ASSERT_GT(first_tick.size(), 25u);
-    double end_s = first_tick[25] * kTick / 44100.0;
+    double end_s = first_tick[25] * kTick / static_cast<double>(MZX_OUTRATE);
     EXPECT_GT(end_s, 195.0);
     EXPECT_LT(end_s, 215.0);
 

@@ -90,7 +90,7 @@ line ending in \ continues on the next):
 // each position starts, in seconds of the demo's ticks; false when it cannot.
 static bool print_timeline(const song &s, const std::vector<uint8_t> &module)
 {
-    const int64_t span = MZX_OUTRATE / MUSIC_TICKRATE; // output samples a tick
+    const int64_t span = mzx_ticklength(MUSIC_TICKRATE); // output samples a tick
     const int64_t limit_s = 3600;
     auto seconds = [span](int64_t tick) { return static_cast<double>(tick * span) / MZX_OUTRATE; };
     song_times t;
