@@ -734,3 +734,23 @@ TEST(Ttf2font, GlyphBodyShadingAndFrames)
     EXPECT_NE(err.find("ttf2font: "), std::string::npos);
     EXPECT_EQ(run(std::string(TTF2FONT) + " --help"), 0);
 }
+
+// ttf2font says which pixel size it used: the one it chose is the largest
+// that fits (one more is refused), and a given one is named as given.
+TEST(Ttf2font, ReportsTheSizeItUsed)
+{
+    const char *font = "/usr/share/fonts/truetype/eurofurence/eurof75.ttf";
+    if (access(font, R_OK) != 0)
+        GTEST_SKIP() << "fonts-eurofurence is not installed";
+    std::string out = tmpdir() + "/sized.raw", err;
+    ASSERT_EQ(run(std::string(TTF2FONT) + " " + font + " -o " + out, &err), 0) << err;
+    int size = 0;
+    ASSERT_EQ(std::sscanf(err.c_str(), "ttf2font: pixel size %d, the largest whose glyphs fit", &size), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    std::string chosen = read_file(out);
+    ASSERT_EQ(run(std::string(TTF2FONT) + " --size " + std::to_string(size) + " " + font + " -o " + out, &err), 0);
+    EXPECT_EQ(err.rfind("ttf2font: pixel size " + std::to_string(size) + ", as given: ", 0), 0u) << err;
+    EXPECT_EQ(read_file(out), chosen) << "the size given is not the size chosen";
+    EXPECT_EQ(run(std::string(TTF2FONT) + " --size " + std::to_string(size + 1) + " " + font + " -o " + out, &err), 1);
+    EXPECT_EQ(err, "ttf2font: --size " + std::to_string(size + 1) + " is too large for 32-pixel cells\n");
+}
