@@ -1,10 +1,10 @@
 // zoot-capture: renders the demo deterministically without a window or a
 // sound card, into PNG frames, a WAV of the soundtrack, a video with sound
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
+#include "common/screen.h"
 #include "demo/capture.h"
 #include "demo/music_start.h"
 #include "effects/writeri.h"
-#include "platform/sdl/video.h"
 #include "music/mzx.h"
 #include "cli.h"
 #include "music/pt.h"
