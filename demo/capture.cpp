@@ -33,12 +33,6 @@ static void capture_tick()
     capture_ticks++;
 }
 
-// The scenes' names, in the timeline's order.
-const capture_scene capture_scenes[CAPTURE_SCENES] = {
-    {"opening"},   {"title rings"}, {"drawing"},    {"scroller"}, {"fish stars"},
-    {"greetings"}, {"dancer"},      {"fish rings"}, {"credits"},  {"closing"},
-};
-
 int capture_open(int fps, std::string &why)
 {
     if (fps < 1) {

@@ -221,11 +221,7 @@ int main(int argc, char **argv)
     auto scaled = [&]() -> const std::vector<uint8_t> & {
         if (scale == 1)
             return rgb;
-        big.resize(static_cast<size_t>(W) * H * 3);
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
-                std::memcpy(&big[(static_cast<size_t>(y) * W + x) * 3],
-                            &rgb[(static_cast<size_t>(y / scale) * SCREEN_W + x / scale) * 3], 3);
+        enlarge(rgb.data(), SCREEN_W, SCREEN_H, scale, big);
         return big;
     };
     if (!video.empty()) {
@@ -234,7 +230,7 @@ int main(int argc, char **argv)
             fail(video + ": " + err);
     }
 
-    sheet_tile tiles[CAPTURE_SCENES];
+    sheet_tile tiles[SCENE_COUNT];
     // Without --frames, --wav or --video the run may stop once every single
     // frame and every tile has been taken.
     bool whole_run = !frames_dir.empty() || !wav.empty() || !video.empty();
