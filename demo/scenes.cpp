@@ -354,8 +354,9 @@ static std::string colour_cell(const scene_def &sc)
 
 std::string scene_table_markdown()
 {
-    std::string out = "| scene | positions | assets | framing | texts | palette set | palette the picture must leave "
-                      "free |\n|---|---|---|---|---|---|---|\n";
+    std::string out =
+        "| scene | positions | assets | framing | texts | palette set | palette the picture must leave "
+        "free |\n|---|---|---|---|---|---|---|\n";
     for (int s = 0; s < SCENE_COUNT; s++) {
         const scene_def &sc = scenes[s];
         out += "| " + std::to_string(s + 1) + " " + sc.name + " | " + positions(sc.first, scene_last(s)) + " | " +
@@ -379,8 +380,8 @@ static std::string json_string(const char *s)
 
 std::string scene_table_json()
 {
-    std::string out = "{\"end\": " + std::to_string(SCENE_END) + ", \"rule_skale\": " +
-                      std::to_string(SCENE_RULE_SKALE) + ", \"scenes\": [\n";
+    std::string out = "{\"end\": " + std::to_string(SCENE_END) +
+                      ", \"rule_skale\": " + std::to_string(SCENE_RULE_SKALE) + ", \"scenes\": [\n";
     for (int s = 0; s < SCENE_COUNT; s++) {
         const scene_def &sc = scenes[s];
         out += "  {\"name\": " + json_string(sc.name) + ", \"first\": " + std::to_string(sc.first) +
@@ -390,7 +391,10 @@ std::string scene_table_json()
             if (a.kind == ASSET_NONE)
                 break;
             out += std::string(more ? ", " : "") + "{\"file\": " + json_string(a.file) + ", \"kind\": \"" +
-                   (a.kind == ASSET_DRAWING ? "drawing" : a.kind == ASSET_STARS ? "stars" : "picture") + "\"}";
+                   (a.kind == ASSET_DRAWING ? "drawing"
+                    : a.kind == ASSET_STARS ? "stars"
+                                            : "picture") +
+                   "\"}";
             more = true;
         }
         out += "], \"texts\": [";
@@ -410,12 +414,15 @@ std::string scene_table_json()
             more = true;
         }
         const scene_rules &r = sc.rules;
-        out += "], \"ms_per_segment\": " + std::to_string(sc.ms_per_segment) + ", \"rules\": {\"max_primitives\": " +
-               std::to_string(r.max_primitives) + ", \"max_points\": " + std::to_string(r.max_points) +
-               ", \"min_covered\": " + std::to_string(r.min_covered) + ", \"min_inked\": " +
-               std::to_string(r.min_inked) + ", \"min_segments\": " + std::to_string(r.min_segments) +
-               ", \"max_segments\": " + std::to_string(r.max_segments) + ", \"min_star_distance\": " +
-               std::to_string(r.min_star_distance) + "}}" + (s + 1 < SCENE_COUNT ? ",\n" : "\n");
+        out += "], \"ms_per_segment\": " + std::to_string(sc.ms_per_segment) +
+               ", \"rules\": {\"max_primitives\": " + std::to_string(r.max_primitives) +
+               ", \"max_points\": " + std::to_string(r.max_points) +
+               ", \"min_covered\": " + std::to_string(r.min_covered) +
+               ", \"min_inked\": " + std::to_string(r.min_inked) +
+               ", \"min_segments\": " + std::to_string(r.min_segments) +
+               ", \"max_segments\": " + std::to_string(r.max_segments) +
+               ", \"min_star_distance\": " + std::to_string(r.min_star_distance) + "}}" +
+               (s + 1 < SCENE_COUNT ? ",\n" : "\n");
     }
     return out + "]}\n";
 }
