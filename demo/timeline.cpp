@@ -57,20 +57,22 @@ static drawing_rec *load_drawing(const char *file)
 void timeline_init()
 {
     timeline_errorstr = nullptr;
-    // In the table's loading order, which decides the failure reported.
-    for (int8_t order = 0;; order++) {
-        const scene_asset *next = nullptr;
+    // In the table's loading order, which decides the failure reported; an
+    // asset the order leaves out is loaded all the same.
+    int8_t last = 0;
+    for (const scene_def &sc : scenes)
+        for (const scene_asset &a : sc.assets)
+            last = std::max(last, a.load);
+    for (int8_t order = 0; order <= last; order++)
         for (const scene_def &sc : scenes)
-            for (const scene_asset &a : sc.assets)
-                if (a.load == order && a.kind != ASSET_NONE && a.kind != ASSET_STARS)
-                    next = &a;
-        if (!next)
-            break;
-        if (next->kind == ASSET_DRAWING)
-            *next->drawing = load_drawing(next->file);
-        else
-            *next->pic = load_picture(next->file);
-    }
+            for (const scene_asset &a : sc.assets) {
+                if (a.load != order && !(order == 0 && a.load < 0))
+                    continue;
+                if (a.kind == ASSET_DRAWING)
+                    *a.drawing = load_drawing(a.file);
+                else if (a.kind == ASSET_PICTURE)
+                    *a.pic = load_picture(a.file);
+            }
     staraz_init();
     if (star_errorfile)
         note_failure(star_errorfile, star_errorstr);
