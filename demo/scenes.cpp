@@ -378,6 +378,17 @@ static std::string json_string(const char *s)
     return out + "\"";
 }
 
+static const char *const show_names[] = {"steady", "blink", "typed", "words"};
+
+// The colour the scene gives entry `index` as [r, g, b]; entry 0 is black.
+static std::string colour_json(const scene_def &sc, int index)
+{
+    for (const scene_colour &c : sc.colours)
+        if (c.index == index && index != 0)
+            return "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]";
+    return "[0, 0, 0]";
+}
+
 std::string scene_table_json()
 {
     std::string out = "{\"end\": " + std::to_string(SCENE_END) +
@@ -408,7 +419,8 @@ std::string scene_table_json()
                 out += (k ? ", " : "") + json_string(t.words[k]);
             out += "], \"x\": " + std::to_string(t.x) + ", \"y\": " + std::to_string(t.y) +
                    ", \"centred\": " + (t.centred ? "true" : "false") + ", \"colour\": " + std::to_string(t.colour) +
-                   ", \"from\": " + std::to_string(t.from) + ", \"to\": " + std::to_string(t.to) + ", \"box\": [" +
+                   ", \"rgb\": " + colour_json(sc, t.colour) + ", \"show\": \"" + show_names[t.show] +
+                   "\", \"from\": " + std::to_string(t.from) + ", \"to\": " + std::to_string(t.to) + ", \"box\": [" +
                    std::to_string(b.x0) + ", " + std::to_string(b.y0) + ", " + std::to_string(b.x1) + ", " +
                    std::to_string(b.y1) + "]}";
             more = true;
