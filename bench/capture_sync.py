@@ -20,7 +20,6 @@ late, negative when early. Needs ffmpeg and numpy (scripts/setup bench).
 """
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
