@@ -6,6 +6,7 @@
 #include "demo/timeline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -274,6 +275,76 @@ std::string scene_check_drawing(const scene_def &sc, const char *file, const dra
                     y = b.y1 + 1; // one line a box
                     break;
                 }
+    }
+    return out;
+}
+
+// sRGB to CIELAB (D65), of a colour as the 16-bit screen shows it.
+static void lab_of(uint32_t rgb, double out[3])
+{
+    auto lin = [](int c) {
+        double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double r = lin((rgb >> 16) & 0xF8), g = lin((rgb >> 8) & 0xFC), b = lin(rgb & 0xF8);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+                 z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    out[0] = 116 * f(y) - 16;
+    out[1] = 500 * (f(x) - f(y));
+    out[2] = 200 * (f(y) - f(z));
+}
+
+static std::vector<int> fills_used(const cgm_pic *pic)
+{
+    std::vector<int> out;
+    for (const cgm_prim *q = pic->prims; q; q = q->next)
+        if ((q->flags & CGM_FILL) && std::find(out.begin(), out.end(), q->fill) == out.end())
+            out.push_back(q->fill);
+    return out;
+}
+
+std::string scene_check_colours(const scene_def &sc, const char *file, const cgm_pic *pic, const cgm_pic *colours,
+                                const cgm_pic *const stars[], int nstars)
+{
+    std::string out;
+    if (!sc.rules.min_star_distance)
+        return out;
+    std::vector<int> star;
+    for (int k = 0; k < nstars; k++)
+        if (stars[k])
+            for (int i : fills_used(stars[k]))
+                star.push_back(i);
+    std::vector<uint32_t> refs;
+    for (int i : star)
+        refs.push_back(colours->colors[i]);
+    uint32_t back = 0xFFFFFF;
+    for (const scene_colour &c : sc.colours)
+        if (c.index == 127)
+            back = static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b;
+    refs.push_back(back);
+    double worst = 1e9;
+    int worst_index = 0;
+    for (int k : fills_used(pic)) {
+        double d = 1e9, a[3], b[3];
+        if (std::find(star.begin(), star.end(), k) != star.end())
+            d = 0;
+        lab_of(colours->colors[k], a);
+        for (uint32_t r : refs) {
+            lab_of(r, b);
+            d = std::min(d, std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                      (a[2] - b[2]) * (a[2] - b[2])));
+        }
+        if (d < worst)
+            worst = d, worst_index = k;
+    }
+    if (worst < sc.rules.min_star_distance) {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "colour %d comes within delta E %.1f of the stars or the background, the %s "
+                      "scene asks for %d",
+                      worst_index, worst, sc.name, sc.rules.min_star_distance);
+        broke(out, file, "star distance", what);
     }
     return out;
 }

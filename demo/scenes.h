@@ -128,6 +128,12 @@ std::string scene_asset_name(const scene_asset &a);
 // line naming the rule and where it is explained; "" when the asset keeps them.
 std::string scene_check_picture(const scene_def &sc, const char *file, const cgm_pic *pic);
 std::string scene_check_drawing(const scene_def &sc, const char *file, const drawing_rec *rec);
+// The star-distance rule: the fill colours `pic` uses, in `colours`'s palette
+// (the scene draws it with its first picture's), against the star layers'
+// fill colours in that palette and the scene's background (entry 127), as
+// the 16-bit screen shows them (CIE76 delta E).
+std::string scene_check_colours(const scene_def &sc, const char *file, const cgm_pic *pic, const cgm_pic *colours,
+                                const cgm_pic *const stars[], int nstars);
 
 // The content makers' scene table (markdown) and the whole table as JSON for
 // the checks written in other languages.

@@ -102,6 +102,15 @@ TEST(PictureAssets, ColourPlansOfTheScenes)
         for (const char *host : {"fiske1", "strutter"})
             for (int k : indices_used(pic[star]))
                 EXPECT_EQ(pic[star]->colors[k], pic[host]->colors[k]) << star << " in " << host << ", index " << k;
+    // The dancer (both poses, in pose A's colours) stands apart from the
+    // stars and the background: a star layer in her place does not.
+    const scene_def &dancer = scenes[scene_by_name("dancer")];
+    const cgm_pic *stars[2] = {pic["stara"], pic["stara2"]};
+    for (const char *pose : {"strutter", "strutterblk"})
+        EXPECT_EQ(scene_check_colours(dancer, pose, pic[pose], pic["strutter"], stars, 2), "");
+    EXPECT_NE(
+        scene_check_colours(dancer, "stara", pic["stara"], pic["strutter"], stars, 2).find("rule 'star distance'"),
+        std::string::npos);
     // Pose B is drawn with pose A's colours.
     for (int k : indices_used(pic["strutterblk"])) {
         EXPECT_LE(k, pic["strutter"]->ncolors);

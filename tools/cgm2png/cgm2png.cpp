@@ -5,6 +5,7 @@
 #include "common/screen.h"
 #include "demo/capture.h"
 #include "demo/scenes.h"
+#include "effects/staraz.h"
 #include "toolkit.h"
 #include "vector/cgm.h"
 
@@ -85,8 +86,8 @@ static bool parse_when(const std::string &v, double *seconds, int32_t *pos)
 // to the chosen frame, and takes the frame's 320x200 picture area as RGB (the
 // surface's 565 colours with their low bits zero, as zoot-capture writes
 // them). Takes `pic` over. Returns "" or why it failed.
-static std::string render_scene(int scene_index, int picture, cgm_pic *pic, double at, int32_t at_pos, bool info,
-                                std::vector<uint8_t> &area)
+static std::string render_scene(int scene_index, int picture, const char *file, cgm_pic *pic, double at, int32_t at_pos,
+                                bool info, std::vector<uint8_t> &area)
 {
     const scene_def &sc = scenes[scene_index];
     const int fps = 60;
@@ -95,6 +96,14 @@ static std::string render_scene(int scene_index, int picture, cgm_pic *pic, doub
         cgm_free(pic);
         return why + " (--scene runs the demo from the folder that holds data/)";
     }
+    // The dancer's colours against the stars: drawn in the colours of the
+    // scene's first picture, which is `pic` unless it stands in for another.
+    const cgm_pic *stars[2] = {star_pic1, star_pic2};
+    cgm_pic **first_pic = scene_picture(sc, 1);
+    const cgm_pic *colours = picture > 1 && first_pic && *first_pic ? *first_pic : pic;
+    std::string broken = scene_check_colours(sc, file, pic, colours, stars, 2);
+    for (size_t at = 0, nl; (nl = broken.find('\n', at)) != std::string::npos; at = nl + 1)
+        std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(at, nl - at).c_str());
     // The scene's own pictures (or only the one asked for) give way to `pic`
     // (freed, so that nothing loaded is left unreachable).
     for (int n = 1; cgm_pic **slot = scene_picture(sc, n); n++)
@@ -275,7 +284,7 @@ int main(int argc, char **argv)
         for (size_t at = 0, nl; (nl = broken.find('\n', at)) != std::string::npos; at = nl + 1)
             std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(at, nl - at).c_str());
         std::vector<uint8_t> area;
-        std::string err = render_scene(scene, picture, pic, at, at_pos, info, area);
+        std::string err = render_scene(scene, picture, files[0].c_str(), pic, at, at_pos, info, area);
         if (err.empty())
             err = write_scaled(files[1], area.data(), zoom);
         if (!err.empty()) {
