@@ -110,6 +110,11 @@ struct scene_def {
 
 extern const scene_def scenes[SCENE_COUNT];
 
+// The assets the rows point at, loaded by timeline_init and kept for the
+// whole run.
+extern drawing_rec *stomper, *afrogirl;
+extern cgm_pic *stompi, *slappy, *ankels, *fiske1, *fiske2, *strutter, *strutterblk, *bottles;
+
 // The scene's name as the tools take it: "fish-stars" for "fish stars".
 std::string scene_option_name(const scene_def &sc);
 // The scene (index) named `name` (either form), or -1.

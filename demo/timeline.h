@@ -55,9 +55,6 @@ extern timeline_text_shown timeline_shown[SCENE_MAX_TEXTS];
 // The picture the latest frame placed last (null when it placed none).
 extern const cgm_pic *timeline_placed;
 
-// The assets, loaded by timeline_init and kept for the whole run.
-extern drawing_rec *stomper, *afrogirl;
-extern cgm_pic *stompi, *slappy, *ankels, *fiske1, *fiske2, *strutter, *strutterblk, *bottles;
 
 // Null when timeline_init loaded every asset; otherwise "<file>: <reason>" for
 // the first one that could not be opened or that its loader rejected. The

@@ -64,7 +64,8 @@ grep -q '^zoot-capture: --captions: "zoot ramble" (title rings) was not written 
   "$WORK/err" || { cat "$WORK/err" >&2; fail "--captions: the missing title not named"; }
 touch "$WORK/capfile"
 refused "capfile: not a folder" "$ZOOT_SRC" --captions "$WORK/capfile"
-"$CAPTURE" --scene-table md | grep -q '^| 7 dancer | 1500-1799 |' || fail "--scene-table md"
+"$CAPTURE" --scene-table md >"$WORK/table.md" && grep -q '^| 7 dancer | 1500-1799 |' "$WORK/table.md" \
+  || fail "--scene-table md"
 refused "--scene-table: expected md or json" "$ZOOT_SRC" --scene-table html
 
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
