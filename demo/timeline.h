@@ -55,7 +55,6 @@ extern timeline_text_shown timeline_shown[SCENE_MAX_TEXTS];
 // The picture the latest frame placed last (null when it placed none).
 extern const cgm_pic *timeline_placed;
 
-
 // Null when timeline_init loaded every asset; otherwise "<file>: <reason>" for
 // the first one that could not be opened or that its loader rejected. The
 // demo cannot run without it and stops before opening its window. (A font
