@@ -423,17 +423,41 @@ static std::string colour_cell(const scene_def &sc)
     return out;
 }
 
+static std::string rules_cell(const scene_def &sc)
+{
+    const scene_rules &r = sc.rules;
+    std::string out;
+    auto add = [&](const char *name, const std::string &what) {
+        out += (out.empty() ? "`" : ", `") + std::string(name) + "` " + what;
+    };
+    if (r.max_primitives)
+        add("primitives", "at most " + std::to_string(r.max_primitives));
+    if (r.max_points)
+        add("points", "at most " + std::to_string(r.max_points));
+    if (r.min_covered)
+        add("coverage", "over " + std::to_string(r.min_covered) + " pixels");
+    if (r.min_segments)
+        add("segments", std::to_string(r.min_segments) + "-" + std::to_string(r.max_segments));
+    if (r.min_inked)
+        add("ink", "over " + std::to_string(r.min_inked) + " pixels");
+    if (r.min_inked)
+        add("text box", "its texts' boxes clear");
+    if (r.min_star_distance)
+        add("star distance", "delta E " + std::to_string(r.min_star_distance) + " or more");
+    return out.empty() ? "—" : out;
+}
+
 std::string scene_table_markdown()
 {
     std::string out =
         "| scene | positions | assets | framing | texts | palette set | palette the picture must leave "
-        "free |\n|---|---|---|---|---|---|---|\n";
+        "free | asset rules |\n|---|---|---|---|---|---|---|---|\n";
     for (int s = 0; s < SCENE_COUNT; s++) {
         const scene_def &sc = scenes[s];
         out += "| " + std::to_string(s + 1) + " " + sc.name + " | " + positions(sc.first, scene_last(s)) + " | " +
                asset_cell(sc) + " | " + sc.framing + " | " + text_cell(sc) + " | " +
                (sc.frompic ? "the picture's colours, " : "") + colour_cell(sc) + " | " +
-               (*sc.palette_note ? sc.palette_note : "—") + " |\n";
+               (*sc.palette_note ? sc.palette_note : "—") + " | " + rules_cell(sc) + " |\n";
     }
     return out;
 }
