@@ -37,6 +37,14 @@ done <<'CASES'
 --seconds 0.005 --fps 200|2|y|n
 CASES
 
+# --info checks a drawing against its scene's rules: the demo's own keep them,
+# the tiny one is named for its segments, and not made to fail.
+"$DRAW2PNG" --info --scene greetings "$ZOOT_SRC/data/stomper.txt" "$WORK/s.png" >"$WORK/info" 2>"$WORK/err" \
+  && grep -qx "scene rules kept" "$WORK/info" && [ ! -s "$WORK/err" ] || fail "stomper.txt: $(cat "$WORK/err")"
+"$DRAW2PNG" --info "$TINY" "$WORK/t.png" >"$WORK/info" 2>"$WORK/err" && grep -qx "scene rules broken" "$WORK/info" \
+  && grep -q "^draw2png: warning: .*tiny.txt: rule 'segments': 3 segments, .*docs/content.md#asset-rules" "$WORK/err" \
+  || fail "tiny.txt's broken rules: $(cat "$WORK/err")"
+
 # The drawing scene at position 401 and the greetings at 1101 show their
 # drawing without a caption or a name: the frame is one of draw2png's, some
 # way into the build-up. One frame every 5 ms catches every segment count.
