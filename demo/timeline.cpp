@@ -113,6 +113,16 @@ static void place(const cgm_pic *pic, int32_t x, int32_t y, int32_t s)
         cgm_render(pic, vscr, xform_default);
 }
 
+// What a scene's drawing function is handed: its row of the table and its
+// index, the music position and its row, ms since the scene's first frame,
+// and whether this is that frame.
+struct scene_frame {
+    const scene_def &sc;
+    int index;
+    int32_t pos, row, e;
+    bool setup;
+};
+
 // True on the slot's first frame: the slot then takes frame_ms.
 static bool first_frame(int slot)
 {
@@ -133,12 +143,12 @@ static void setup_palette(const scene_def &sc)
 
 // Writes text `k` of scene `s` as the table places it, showing `written`,
 // and notes it as shown.
-static void write_text(uint8_t *buf, int s, int k, const char *written)
+static void write_text(uint8_t *buf, const scene_frame &f, int k, const char *written)
 {
-    const scene_text &t = scenes[s].texts[k];
+    const scene_text &t = f.sc.texts[k];
     writeri(buf, t.x, t.y, written, t.centred, frame_ms, t.colour);
     if (timeline_shown_count < SCENE_MAX_TEXTS)
-        timeline_shown[timeline_shown_count++] = {s, k, written};
+        timeline_shown[timeline_shown_count++] = {f.index, k, written};
 }
 
 // True when a text of the table is written at pos.
@@ -153,61 +163,61 @@ static bool blink_on(int32_t row)
     return (row / 4) % 2;
 }
 
-static void opening(int32_t pos, int32_t e, bool setup)
+static void opening(const scene_frame &f)
 {
-    const scene_def &sc = scenes[0];
-    if (setup)
+    const scene_def &sc = f.sc;
+    if (f.setup)
         setup_palette(sc);
-    fill(scenes[0].background);
-    place(ankels, sc.px, sc.py, sc.skale - e / sc.ms_per_step);
+    fill(sc.background);
+    place(ankels, sc.px, sc.py, sc.skale - f.e / sc.ms_per_step);
     for (int k = 0; k < 2; k++)
-        if (text_due(sc.texts[k], pos))
-            write_text(vscr, 0, k, sc.texts[k].words[0]);
+        if (text_due(sc.texts[k], f.pos))
+            write_text(vscr, f, k, sc.texts[k].words[0]);
 }
 
-static void title_rings(int32_t row, bool setup)
+static void title_rings(const scene_frame &f)
 {
-    const scene_def &sc = scenes[1];
-    if (setup)
+    const scene_def &sc = f.sc;
+    if (f.setup)
         setup_palette(sc);
-    fill(scenes[1].background);
+    fill(sc.background);
     // Forwards and backwards in turn, every 16 rows.
-    int32_t t = (row / 16) % 2 ? 2 * frame_ms : 2 * (500000 - frame_ms);
+    int32_t t = (f.row / 16) % 2 ? 2 * frame_ms : 2 * (500000 - frame_ms);
     rings(vscr, t, 18, 1, 2);
-    write_text(vscr, 1, 0, sc.texts[0].words[0]);
+    write_text(vscr, f, 0, sc.texts[0].words[0]);
 }
 
-static void drawing_scene(int32_t row, int32_t e, bool setup)
+static void drawing_scene(const scene_frame &f)
 {
-    const scene_def &sc = scenes[2];
-    if (setup) {
+    const scene_def &sc = f.sc;
+    if (f.setup) {
         setup_palette(sc);
-        fill(scenes[2].background);
+        fill(sc.background);
         draw_prev = 0;
     }
     // vscr is not cleared: the drawing builds up at the scene's pace.
-    drawing(vscr, afrogirl, draw_prev, e / sc.ms_per_segment, 2);
+    drawing(vscr, afrogirl, draw_prev, f.e / sc.ms_per_segment, 2);
     std::memcpy(vscr2, vscr, VSCR_SIZE);
-    if (blink_on(row))
-        write_text(vscr2, 2, 0, sc.texts[0].words[0]);
-    draw_prev = e / sc.ms_per_segment;
+    if (blink_on(f.row))
+        write_text(vscr2, f, 0, sc.texts[0].words[0]);
+    draw_prev = f.e / sc.ms_per_segment;
     vscr_show = vscr2;
 }
 
-static void scroller(int32_t pos, int32_t row, bool setup)
+static void scroller(const scene_frame &f)
 {
-    const scene_def &sc = scenes[3];
+    const scene_def &sc = f.sc;
     const scene_text &t = sc.texts[0];
-    if (setup)
+    if (f.setup)
         setup_palette(sc);
-    fill(scenes[3].background);
+    fill(sc.background);
     rings(vscr, frame_ms, 28, 1, 2);
     kaleido(vscr, VSCR_W, VSCR_H);
     // Typed in across the scene's two patterns of 64 rows.
     std::strcpy(textbuf, t.words[0]);
-    int32_t n = pos < sc.first + 100 ? row / t.type_rows : (row + 64) / t.type_rows;
+    int32_t n = f.pos < sc.first + 100 ? f.row / t.type_rows : (f.row + 64) / t.type_rows;
     textbuf[std::clamp(n, 0, 20)] = '\0';
-    write_text(vscr, 3, 0, textbuf);
+    write_text(vscr, f, 0, textbuf);
 }
 
 // `copies` pictures down the screen, `spacing` apart, each a pixel right every
@@ -218,64 +228,64 @@ static void fish(const scene_def &sc, const cgm_pic *pic)
         place(pic, 4 * ((frame_ms / sc.ms_per_step + 160 * k) % 400 - 200), sc.py + sc.spacing * k, sc.skale);
 }
 
-static void fish_stars(bool setup)
+static void fish_stars(const scene_frame &f)
 {
-    if (setup)
-        setup_palette(scenes[4]);
-    fill(scenes[4].background);
+    if (f.setup)
+        setup_palette(f.sc);
+    fill(f.sc.background);
     staraz(vscr, frame_ms / 2);
-    fish(scenes[4], fiske1);
+    fish(f.sc, fiske1);
 }
 
-static void greetings_scene(int32_t row, int32_t e, bool setup)
+static void greetings_scene(const scene_frame &f)
 {
-    const scene_def &sc = scenes[5];
+    const scene_def &sc = f.sc;
     const scene_text &names = sc.texts[1];
-    if (setup) {
+    if (f.setup) {
         setup_palette(sc);
-        fill(scenes[5].background);
+        fill(sc.background);
         draw_prev = 0;
     }
-    drawing(vscr, stomper, draw_prev, e / sc.ms_per_segment, 2);
+    drawing(vscr, stomper, draw_prev, f.e / sc.ms_per_segment, 2);
     std::memcpy(vscr2, vscr, VSCR_SIZE);
-    if (blink_on(row))
-        write_text(vscr2, 5, 0, sc.texts[0].words[0]);
+    if (blink_on(f.row))
+        write_text(vscr2, f, 0, sc.texts[0].words[0]);
     // Each name stays word_ms and is typed in at a character every type_ms;
     // past the end of the list the text is empty.
-    int32_t index = e / names.word_ms;
+    int32_t index = f.e / names.word_ms;
     std::strcpy(textbuf, index >= 0 && index < scene_text_words(names) ? names.words[index] : "");
-    draw_prev = e / sc.ms_per_segment;
-    textbuf[std::clamp((e % names.word_ms) / names.type_ms, 0, 20)] = '\0';
-    write_text(vscr2, 5, 1, textbuf);
+    draw_prev = f.e / sc.ms_per_segment;
+    textbuf[std::clamp((f.e % names.word_ms) / names.type_ms, 0, 20)] = '\0';
+    write_text(vscr2, f, 1, textbuf);
     vscr_show = vscr2;
 }
 
-static void dancer(int32_t pos, int32_t row, int32_t e, bool setup)
+static void dancer(const scene_frame &f)
 {
-    const scene_def &sc = scenes[6];
+    const scene_def &sc = f.sc;
     // Pose B is drawn with pose A's colours.
-    if (setup)
+    if (f.setup)
         setup_palette(sc);
-    fill(scenes[6].background);
-    staraz(vscr, (row / 32) % 2 ? frame_ms : 1000000 - frame_ms);
-    if (text_due(sc.texts[0], pos))
-        write_text(vscr, 6, 0, sc.texts[0].words[0]);
+    fill(sc.background);
+    staraz(vscr, (f.row / 32) % 2 ? frame_ms : 1000000 - frame_ms);
+    if (text_due(sc.texts[0], f.pos))
+        write_text(vscr, f, 0, sc.texts[0].words[0]);
     // A swing about the centre that dies away, starting 250 pixels below it.
-    double swing = 0.005 * e;
-    auto y = static_cast<int32_t>(100000.0 / (swing * swing + 100.0) * std::cos(0.001 * e));
-    place((row / 4) % 2 ? strutter : strutterblk, sc.px, y, sc.skale);
+    double swing = 0.005 * f.e;
+    auto y = static_cast<int32_t>(100000.0 / (swing * swing + 100.0) * std::cos(0.001 * f.e));
+    place((f.row / 4) % 2 ? strutter : strutterblk, sc.px, y, sc.skale);
 }
 
-static void fish_rings(int32_t row, bool setup)
+static void fish_rings(const scene_frame &f)
 {
-    const scene_def &sc = scenes[7];
-    if (setup)
+    const scene_def &sc = f.sc;
+    if (f.setup)
         setup_palette(sc);
-    fill(scenes[7].background);
+    fill(sc.background);
     rings(vscr, 1000000 - frame_ms, 23, 2, 2);
     fish(sc, fiske2);
-    // From row 32 the mosaic, its rings a darker colour.
-    if (row <= 31) {
+    // From f.row 32 the mosaic, its rings a darker colour.
+    if (f.row <= 31) {
         set_colours(&sc.later[0], 1);
     } else {
         set_colours(&sc.later[1], 1);
@@ -284,16 +294,16 @@ static void fish_rings(int32_t row, bool setup)
     }
 }
 
-static void credits(int32_t pos, bool setup)
+static void credits(const scene_frame &f)
 {
-    const scene_def &sc = scenes[8];
-    if (setup) {
+    const scene_def &sc = f.sc;
+    if (f.setup) {
         setup_palette(sc);
         credit_pic = stompi;
     }
-    fill(scenes[8].background);
+    fill(sc.background);
     // The second half: slappy and the second word list.
-    if (pos >= sc.texts[1].from && first_frame(SLOT_CREDITS2)) {
+    if (f.pos >= sc.texts[1].from && first_frame(SLOT_CREDITS2)) {
         if (slappy)
             pal_frompic(slappy, sc.blend_r, sc.blend_g, sc.blend_b, 100);
         credit_pic = slappy;
@@ -305,30 +315,36 @@ static void credits(int32_t pos, bool setup)
     const scene_text &t = sc.texts[k];
     int32_t beat = frame_ms / t.word_ms;
     std::strcpy(textbuf, t.words[beat % scene_text_words(t)]);
-    write_text(vscr, 8, k, textbuf);
+    write_text(vscr, f, k, textbuf);
 }
 
-static void closing(int32_t pos, int32_t e, bool setup)
+static void closing(const scene_frame &f)
 {
-    const scene_def &sc = scenes[9];
+    const scene_def &sc = f.sc;
     const scene_colour &back = sc.colours[0];
-    if (setup)
+    if (f.setup)
         setup_palette(sc);
     // Colours 1-99 fade from the background colour to bottles' own over 5 s.
-    int32_t f = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(e) / 5000));
+    int32_t mix = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(f.e) / 5000));
     if (bottles) {
         for (int k = 1; k <= 99; k++) {
             uint32_t c = bottles->colors[k];
             int32_t R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
-            pal_set(k, (back.r * (255 - f) + f * R) >> 8, (back.g * (255 - f) + f * G) >> 8,
-                    (back.b * (255 - f) + f * B) >> 8);
+            pal_set(k, (back.r * (255 - mix) + mix * R) >> 8, (back.g * (255 - mix) + mix * G) >> 8,
+                    (back.b * (255 - mix) + mix * B) >> 8);
         }
     }
-    fill(scenes[9].background);
-    place(bottles, sc.px, sc.py, e / sc.ms_per_step + sc.skale);
-    if (pos >= TIMELINE_END)
+    fill(sc.background);
+    place(bottles, sc.px, sc.py, f.e / sc.ms_per_step + sc.skale);
+    if (f.pos >= TIMELINE_END)
         quit_flag = 1;
 }
+
+// Each scene's drawing function, in the table's order.
+static void (*const scene_draw[])(const scene_frame &) = {
+    opening, title_rings, drawing_scene, scroller, fish_stars, greetings_scene, dancer, fish_rings, credits, closing,
+};
+static_assert(std::size(scene_draw) == SCENE_COUNT, "one drawing function a row of the scene table");
 
 int timeline_scene(int32_t pos)
 {
@@ -353,16 +369,5 @@ void timeline_frame()
     const int32_t e = frame_ms - scene_start[slot];
     timeline_shown_count = 0;
     timeline_placed = nullptr;
-    switch (slot) {
-    case SLOT_OPENING: opening(pos, e, setup); break;
-    case SLOT_TITLE: title_rings(row, setup); break;
-    case SLOT_DRAWING: drawing_scene(row, e, setup); break;
-    case SLOT_SCROLLER: scroller(pos, row, setup); break;
-    case SLOT_FISHSTARS: fish_stars(setup); break;
-    case SLOT_GREETINGS: greetings_scene(row, e, setup); break;
-    case SLOT_DANCER: dancer(pos, row, e, setup); break;
-    case SLOT_FISHRINGS: fish_rings(row, setup); break;
-    case SLOT_CREDITS: credits(pos, setup); break;
-    default: closing(pos, e, setup); break;
-    }
+    scene_draw[scene]({scenes[scene], scene, pos, row, e, setup});
 }
