@@ -88,8 +88,10 @@ const scene_def scenes[SCENE_COUNT] = {
      .colours = {{1, 255, 160, 160}, {2, 100, 0, 0}, {129, 255, 200, 200}, {130, 200, 100, 100}, {126, 255, 255, 255}},
      .later = {}, .palette_note = "",
      .texts = {{{"greetz"}, 170, 160, false, 126, 1100, 1499, TEXT_BLINK, 0, 0, 0, ""},
-               // The first name is a blank: the list starts 3.6 s into the scene.
-               {{" ", "glowmoths", "ylp", "mirthun", "quarkfrogs", "tzb", "vortal", "gribb", "oxlip"},
+               // The greetings: the first name is a blank, so that the list
+               // starts 3.6 s into the scene, and the list ends with empty texts.
+               {{" ", "glowmoths", "ylp", "mirthun", "quarkfrogs", "tzb", "vortal", "gribb", "oxlip",
+                 "", "", "", "", "", "", "", "", "", "", ""},
                 5, 5, false, 126, 1100, 1499, TEXT_TYPED, 0, 300, 3600, ""}},
      .ms_per_segment = 9,
      // 9 ms a segment over about 33 s.
@@ -150,6 +152,8 @@ const scene_def scenes[SCENE_COUNT] = {
      .texts = {}, .ms_per_segment = 0, .rules = PICTURE_RULES},
 };
 // clang-format on
+
+const char *const *const greetings = scenes[5].texts[1].words;
 
 std::string scene_option_name(const scene_def &sc)
 {
@@ -367,8 +371,8 @@ static std::string text_cell(const scene_def &sc)
             out += "; ";
         std::string words;
         for (int k = 0; k < n; k++) {
-            if (std::strcmp(t.words[k], " ") == 0)
-                continue;
+            if (std::strspn(t.words[k], " ") == std::strlen(t.words[k]))
+                continue; // the blanks and empty texts of a list
             words += (words.empty() ? "\"" : ", \"") + std::string(t.words[k]) + "\"";
         }
         out += words + (t.centred ? " centred at (" : " from (") + std::to_string(t.x) + "," + std::to_string(t.y) +

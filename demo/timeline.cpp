@@ -253,7 +253,7 @@ static void greetings_scene(const scene_frame &f)
     // Each name stays word_ms and is typed in at a character every type_ms;
     // past the end of the list the text is empty.
     int32_t index = f.e / names.word_ms;
-    std::strcpy(textbuf, index >= 0 && index < scene_text_words(names) ? names.words[index] : "");
+    std::strcpy(textbuf, index >= 0 && index < GREETINGS_COUNT ? greetings[index] : "");
     draw_prev = f.e / sc.ms_per_segment;
     textbuf[std::clamp((f.e % names.word_ms) / names.type_ms, 0, 20)] = '\0';
     write_text(vscr2, f, 1, textbuf);

@@ -44,6 +44,10 @@ extern int32_t draw_prev;
 extern const cgm_pic *credit_pic;
 // Scratch for the texts built per frame.
 extern char textbuf[200];
+// The names the greetings scene types in, one every 3600 ms: its text's
+// words in the scene table.
+constexpr int GREETINGS_COUNT = SCENE_MAX_WORDS;
+extern const char *const *const greetings;
 // The texts written on the latest frame, each as its row in the scene table
 // (scenes[scene].texts[text]) and what was written, at most one a text.
 struct timeline_text_shown {

@@ -33,8 +33,9 @@ TEST(SceneTable, RowsInPlayingOrderWithDistinctNamesAndLoadingPlaces)
     int loaded = 0;
     for (int s = 0; s < SCENE_COUNT; s++) {
         SCOPED_TRACE(scenes[s].name);
-        if (s > 0)
+        if (s > 0) {
             EXPECT_LT(scenes[s - 1].first, scenes[s].first);
+        }
         EXPECT_TRUE(names.insert(scene_option_name(scenes[s])).second);
         EXPECT_EQ(scene_by_name(scenes[s].name), s);
         EXPECT_EQ(scene_by_name(scene_option_name(scenes[s])), s);

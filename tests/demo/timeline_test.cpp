@@ -505,10 +505,12 @@ TEST_F(TimelineTest, LoadsEveryAssetOfTheSceneTable)
 {
     for (const scene_def &sc : scenes)
         for (const scene_asset &a : sc.assets) {
-            if (a.kind == ASSET_PICTURE)
+            if (a.kind == ASSET_PICTURE) {
                 EXPECT_NE(*a.pic, nullptr) << a.file;
-            if (a.kind == ASSET_DRAWING)
+            }
+            if (a.kind == ASSET_DRAWING) {
                 EXPECT_NE(*a.drawing, nullptr) << a.file;
+            }
         }
 }
 
@@ -533,9 +535,10 @@ TEST_F(TimelineTest, NotesTheTextsItWrites)
         for (int k = 0; k < timeline_shown_count; k++)
             if (timeline_shown[k].scene == c.scene && timeline_shown[k].text == c.text)
                 written = timeline_shown[k].written;
-        if (c.written)
+        if (c.written) {
             EXPECT_STREQ(written, c.written) << "pos " << c.pos;
-        else
+        } else {
             EXPECT_EQ(written, nullptr) << "pos " << c.pos;
+        }
     }
 }

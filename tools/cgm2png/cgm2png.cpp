@@ -102,8 +102,8 @@ static std::string render_scene(int scene_index, int picture, const char *file, 
     cgm_pic **first_pic = scene_picture(sc, 1);
     const cgm_pic *colours = picture > 1 && first_pic && *first_pic ? *first_pic : pic;
     std::string broken = scene_check_colours(sc, file, pic, colours, stars, 2);
-    for (size_t at = 0, nl; (nl = broken.find('\n', at)) != std::string::npos; at = nl + 1)
-        std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(at, nl - at).c_str());
+    for (size_t from = 0, nl; (nl = broken.find('\n', from)) != std::string::npos; from = nl + 1)
+        std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(from, nl - from).c_str());
     // The scene's own pictures (or only the one asked for) give way to `pic`
     // (freed, so that nothing loaded is left unreachable).
     for (int n = 1; cgm_pic **slot = scene_picture(sc, n); n++)
@@ -281,8 +281,8 @@ int main(int argc, char **argv)
         // The scene's rules for its pictures: broken ones are named, and the
         // preview is made all the same.
         std::string broken = scene_check_picture(scenes[scene], files[0].c_str(), pic);
-        for (size_t at = 0, nl; (nl = broken.find('\n', at)) != std::string::npos; at = nl + 1)
-            std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(at, nl - at).c_str());
+        for (size_t from = 0, nl; (nl = broken.find('\n', from)) != std::string::npos; from = nl + 1)
+            std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(from, nl - from).c_str());
         std::vector<uint8_t> area;
         std::string err = render_scene(scene, picture, files[0].c_str(), pic, at, at_pos, info, area);
         if (err.empty())

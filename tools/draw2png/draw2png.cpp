@@ -143,8 +143,8 @@ int main(int argc, char **argv)
                     static_cast<double>(segments * look->ms_per_segment) / 1000.0);
         // The scene's rules for its drawing: broken ones are named.
         std::string broken = scene_check_drawing(*look, files[0].c_str(), rec);
-        for (size_t at = 0, nl; (nl = broken.find('\n', at)) != std::string::npos; at = nl + 1)
-            std::fprintf(stderr, "draw2png: warning: %s\n", broken.substr(at, nl - at).c_str());
+        for (size_t from = 0, nl; (nl = broken.find('\n', from)) != std::string::npos; from = nl + 1)
+            std::fprintf(stderr, "draw2png: warning: %s\n", broken.substr(from, nl - from).c_str());
         std::printf("scene rules %s\n", broken.empty() ? "kept" : "broken");
     }
 
