@@ -8,7 +8,7 @@ BUILD_DIR is a build with the tools and the benchmarks (-DZOOT_BENCH=ON):
 BUILD_DIR/tools/mod2wav/mod2wav, and BUILD_DIR/bench/peer_render, which renders
 with libxmp or libopenmpt the way mod2wav does (2048-sample buffers written in
 batches through libsndfile). The command-line players xmp and openmpt123 run
-too, for reference: they cost more than their libraries, being made for
+too, rendering to a file: they cost more than their libraries, being made for
 listening rather than rendering.
 
 Every player renders the same module once (no looping) into a 16-bit mono
@@ -16,11 +16,15 @@ Every player renders the same module once (no looping) into a 16-bit mono
 user + system CPU time divided by the seconds of audio it wrote (each player
 ends the song by its own rule, so the lengths differ a little). The players
 take turns, repetition by repetition, and the table shows medians and their
-ratio to libxmp. --also adds another mod2wav build (for example the one
+ratios to libxmp, to xmp and to openmpt123 (below 1: cheaper than that one).
+On a short module the start-up (loading the libraries, setting up) weighs as
+much as the rendering. --also adds another mod2wav build (for example the one
 before a change) under NAME.
 
 Modules:
   4 channels:  kollaps-tron.mod from Debian's freedroid-data
+  8 channels:  data/bigtune.mod cut to its first 7 positions (the order
+               list's length byte set to 7: 57 s), the short one
   8 channels:  data/bigtune.mod, the demo's own module (made by songc)
   32 channels: a "32CH" module written by this script (synthetic looped
                samples, a note or effect on every channel every other row)
@@ -35,6 +39,16 @@ import wave
 
 FOUR = "/usr/share/games/freedroid/sound/kollaps-tron.mod"
 EIGHT = "data/bigtune.mod"
+SHORT_POSITIONS = 7
+
+
+def make_short(path):
+    """data/bigtune.mod played only to the end of its first positions."""
+    with open(EIGHT, "rb") as f:
+        data = bytearray(f.read())
+    data[950] = SHORT_POSITIONS  # the order list's length
+    with open(path, "wb") as f:
+        f.write(data)
 
 # ProTracker periods of octaves 1 to 3 (finetune 0).
 PERIODS = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
@@ -131,18 +145,22 @@ def main(argv):
     with tempfile.TemporaryDirectory() as tmp:
         thirtytwo = os.path.join(tmp, "thirtytwo.mod")
         make_32ch(thirtytwo)
+        short = os.path.join(tmp, "short.mod")
+        make_short(short)
         wav = os.path.join(tmp, "out.wav")
         commands = {name: (lambda m, p=path: [p, m, wav]) for name, path in players.items()}
         commands["libxmp"] = lambda m: [peer, "xmp", m, wav]
         commands["libopenmpt"] = lambda m: [peer, "openmpt", m, wav]
-        commands["xmp (command)"] = lambda m: ["xmp", "--norc", "--nocmd", "-q", "-m", "-i", "nearest",
+        commands["xmp"] = lambda m: ["xmp", "--norc", "--nocmd", "-q", "-m", "-i", "nearest",
                                               "-f", "44100", "-b", "16", "-o", wav, m]
-        commands["openmpt123 (command)"] = lambda m: ["openmpt123", "-q", "--batch", "--force", "--no-float",
+        commands["openmpt123"] = lambda m: ["openmpt123", "-q", "--batch", "--force", "--no-float",
                                                         "--channels", "1", "--samplerate", "44100",
                                                         "--filter", "1", "-o", wav, m]
-        print(f"{'module':34} {'player':20} {'audio s':>8} {'CPU s':>8} {'CPU s per s':>12} {'ratio to libxmp':>15}")
-        for label, mod in (("4 ch: freedroid kollaps-tron.mod", FOUR), ("8 ch: data/bigtune.mod", EIGHT),
-                           ("32 ch: generated thirtytwo.mod", thirtytwo)):
+        print(f"{'module':34} {'player':20} {'audio s':>8} {'CPU s':>8} {'CPU s per s':>12} "
+              f"{'/ libxmp':>9} {'/ xmp':>7} {'/ openmpt123':>12}")
+        for label, mod in (("4 ch: freedroid kollaps-tron.mod", FOUR),
+                           (f"8 ch: bigtune.mod, {SHORT_POSITIONS} positions", short),
+                           ("8 ch: data/bigtune.mod", EIGHT), ("32 ch: generated thirtytwo.mod", thirtytwo)):
             cpu = {name: [] for name in commands}
             audio = {}
             for _ in range(reps):
@@ -151,10 +169,10 @@ def main(argv):
                     cpu[name].append(t)
                     audio[name] = a
             per = {name: median(ts) / audio[name] for name, ts in cpu.items()}
-            base = per["libxmp"]
             for name in commands:
-                print(f"{label:34} {name:20} {audio[name]:8.1f} {median(cpu[name]):8.4f} "
-                      f"{per[name]:12.7f} {per[name] / base:15.2f}")
+                print(f"{label:34} {name:20} {audio[name]:8.1f} {median(cpu[name]):8.4f} {per[name]:12.7f} "
+                      f"{per[name] / per['libxmp']:9.2f} {per[name] / per['xmp']:7.2f} "
+                      f"{per[name] / per['openmpt123']:12.2f}")
     return 0
 
 

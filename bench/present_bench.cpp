@@ -29,7 +29,7 @@ static void BM_present(benchmark::State &state)
     for (int i = 0; i < VSCR_SIZE; i++)
         buf[i] = static_cast<uint8_t>(i * 13);
     for (auto _ : state) {
-        vscr_present(s, buf.data());
+        vscr_present(s, buf.data(), pal16);
         benchmark::DoNotOptimize(s->pixels);
         benchmark::ClobberMemory();
     }

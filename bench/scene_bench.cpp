@@ -5,6 +5,7 @@
 // first position, then every frame is timed, the sound rendered between
 // frames left out. Run from the source tree (it loads data/).
 #include "demo/capture.h"
+#include "demo/palette.h"
 #include "platform/sdl/video.h"
 #include "music/mzx.h"
 
@@ -31,7 +32,7 @@ static void BM_present(benchmark::State &state)
     capture_frame(); // a real first frame and its palette
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        vscr_present(scr, vscr);
+        vscr_present(scr, vscr, pal16);
         benchmark::ClobberMemory();
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());

@@ -23,7 +23,6 @@ constexpr int32_t FIX14_HALF = FIX14_ONE / 2;
 // two 32-bit words; joined into one 64-bit number by shifting the integer
 // part up by FIX32_SHIFT).
 constexpr int FIX32_SHIFT = 32;
-constexpr double FIX32_FRAC_ONE = 4294967296.0;
 
 // a * b keeping the low 32 bits, as two's complement hardware does. Signed
 // overflow is undefined in C++, so the product is formed unsigned.
@@ -40,11 +39,4 @@ constexpr int32_t add32(int32_t a, int32_t b)
 constexpr int32_t sub32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-// v << s keeping the low 32 bits (formed unsigned so that no sanitizer flags a
-// shifted-out sign bit).
-constexpr int32_t shl32(int32_t v, int s)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(v) << s);
 }

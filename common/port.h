@@ -12,13 +12,13 @@ using port_audio_callback = void (*)(void *userdata, uint8_t *stream, int len);
 
 // --- Picture ---
 
-// Shows the chunky buffer `buf` (VSCR_SIZE palette indices) through pal16 in
-// rows 20-219 of the frame surface, and puts it on screen when the surface
-// is a window. Returns 1, or 0 when the surface cannot be written
-// (port_error says why).
-int port_present(const uint8_t *buf);
+// Shows the chunky buffer `buf` (VSCR_SIZE palette indices) through `pal`
+// (256 surface pixel values, as port_maprgb gives them) in rows 20-219 of the
+// frame surface, and puts it on screen when the surface is a window. Returns
+// 1, or 0 when the surface cannot be written (port_error says why).
+int port_present(const uint8_t *buf, const uint16_t *pal);
 
-// The frame surface's pixel value for a colour, as pal16 holds it.
+// The frame surface's pixel value for a colour, as the palette holds it.
 uint16_t port_maprgb(uint8_t r, uint8_t g, uint8_t b);
 
 // Makes the frame surface a 320x240 RGB565 surface in memory, with no window
@@ -37,8 +37,9 @@ uint32_t port_ticks();
 
 // --- Audio device ---
 
-// Opens the audio device, paused: mono, `rate` samples a second, 2048-sample
-// buffers, signed 16-bit samples at 44100 Hz and more, unsigned 8-bit below.
+// Opens the audio device, paused: mono, `rate` samples a second, buffers of
+// MZX_BUFFER samples (music/mzx.h), signed 16-bit samples at the demo's rate
+// (MZX_OUTRATE) and more, unsigned 8-bit below.
 // `callback` fills every buffer once the device is unpaused. Returns 1, or 0
 // when there is no device to open (port_error says why).
 int port_audio_open(int rate, port_audio_callback callback);
@@ -57,8 +58,8 @@ void port_audio_close();
 
 // --- Silent device ---
 
-// The stand-in for a missing audio device: calls `callback` with 2048-sample
-// buffers at `rate` samples a second of wall time, so that the music keeps
+// The stand-in for a missing audio device: calls `callback` with
+// MZX_BUFFER-sample buffers at `rate` samples a second of wall time, so that the music keeps
 // its pace in silence. On a platform with no threads it does nothing: the
 // frame driver pulls the buffers itself (music/pace.h).
 void port_silent_start(int rate, port_audio_callback callback);

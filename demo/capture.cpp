@@ -6,6 +6,7 @@
 #include "common/port.h"
 #include "demo/frame.h"
 #include "demo/music_start.h"
+#include "demo/palette.h"
 #include "demo/timeline.h"
 #include "music/mzx.h"
 
@@ -15,23 +16,6 @@ int capture_fps = 60;
 int64_t capture_frames;
 int32_t capture_pos;
 std::vector<int16_t> capture_audio;
-int64_t capture_end_sample = -1;
-int32_t capture_end_pos;
-
-static int64_t capture_ticks; // ticks played since capture_open
-
-// After every tick: the first tick at the end position or beyond is noted,
-// since the song may leave that position again before the next frame (at a
-// low frame rate, a short last position lies between two frames).
-static void capture_tick()
-{
-    int32_t pos = mzx_position();
-    if (capture_end_sample < 0 && pos >= TIMELINE_END) {
-        capture_end_sample = capture_ticks * (MZX_OUTRATE / mzx_rate);
-        capture_end_pos = pos;
-    }
-    capture_ticks++;
-}
 
 int capture_open(int fps, std::string &why)
 {
@@ -56,9 +40,10 @@ int capture_open(int fps, std::string &why)
         return 0;
     }
     capture_pos = mzx_position();
-    capture_ticks = 0;
-    capture_end_sample = -1;
-    mzx_tickhook = capture_tick;
+    // The song may leave the end position again before the next frame (at a
+    // low frame rate, a short last position lies between two frames).
+    mzx_watch(TIMELINE_END);
+    mzx_tickhook = nullptr;
     return 1;
 }
 
@@ -78,7 +63,7 @@ static void render_until(int64_t samples)
 {
     while (static_cast<int64_t>(capture_audio.size()) < samples) {
         size_t at = capture_audio.size();
-        int n = static_cast<int>(std::min<int64_t>(samples - static_cast<int64_t>(at), CAPTURE_BUFFER));
+        int n = static_cast<int>(std::min<int64_t>(samples - static_cast<int64_t>(at), MZX_BUFFER));
         capture_audio.resize(at + static_cast<size_t>(n));
         mix_newhand(nullptr, reinterpret_cast<uint8_t *>(&capture_audio[at]), n * 2);
     }
@@ -104,8 +89,8 @@ int capture_frame()
     capture_audio_to(ms);
     // Once the end position has been heard, the frame shows it even if the
     // song has moved on since: the demo ends with the first frame after it.
-    if (capture_end_sample >= 0 && mzx_position() < TIMELINE_END)
-        mzx_setposition(capture_end_pos);
+    // Everything rendered has been heard.
+    mzx_setposition(mzx_endhold(mzx_position(), INT64_MAX));
     capture_pos = mzx_position();
     int end = capture_draw(ms);
     capture_frames++;
@@ -116,7 +101,7 @@ int capture_draw(int32_t ms)
 {
     quit_flag = 0;
     frame_step(ms);
-    port_present(vscr_show);
+    port_present(vscr_show, pal16);
     return quit_flag != 0;
 }
 

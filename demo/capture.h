@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
-constexpr int CAPTURE_BUFFER = 2048; // the most samples rendered in one call, as the audio device asks for them
-
 extern int capture_fps;                    // frames per second of the virtual clock
 extern int64_t capture_frames;             // frames drawn so far
 extern int32_t capture_pos;                // music position the latest frame was drawn at
 extern std::vector<int16_t> capture_audio; // every sample rendered so far, from the start of the song
-// The first sample of the first tick played at TIMELINE_END or beyond, and
-// that tick's position; -1 until the render has got there.
-extern int64_t capture_end_sample;
-extern int32_t capture_end_pos;
+// The end of the demo, the first tick played at TIMELINE_END or beyond, is
+// watched by the front end (mzx_reached_at, mzx_reached_pos).
 
 // Sets up a capture at `fps` frames per second: the frame surface in memory (port_offscreen), the
 // timeline's assets and the demo's module, with the palette and the music at
@@ -34,12 +30,13 @@ int capture_open(int fps, std::string &why);
 // rounded down, as the port's clock would read it.
 int32_t capture_ms(int64_t frame);
 
-// Samples played by the time `ms` on the demo clock: ms * 44100 / 1000.
+// Samples played by the time `ms` on the demo clock: ms * MZX_OUTRATE / 1000.
 int64_t capture_samples_at(int64_t ms);
 
 // Renders the audio up to and including the sample heard at the time `ms`
-// (ms * 44100 / 1000), so that the music position read then is the one
-// heard then. The samples are the same as in 2048-sample device buffers.
+// (ms * MZX_OUTRATE / 1000), so that the music position read then is the one
+// heard then. The samples are the same as in the device's MZX_BUFFER-sample
+// buffers.
 void capture_audio_to(int32_t ms);
 
 // The sound heard over the frames drawn so far: the first capture_frames /

@@ -1,6 +1,6 @@
-// Music start: opens audio, reads the module, starts playback and holds the
-// start-up until the first row has played; and the offline set-up of the same
-// module for rendering by hand.
+// Music start: opens audio, reads the module, starts playback and tells when
+// the first row has played; and the offline set-up of the same module for
+// rendering by hand.
 #include "demo/music_start.h"
 
 #include "demo/timeline.h"
@@ -8,11 +8,10 @@
 #include "music/mzx.h"
 #include "music/pt.h"
 #include "common/port.h"
-#include "platform/os.h"
+#include "common/readfile.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 const char MUSIC_FILE[] = "data/bigtune.mod";
@@ -27,12 +26,14 @@ static constexpr uint32_t START_TIMEOUT_MS = 8000;
 // refuses it or another module is taken in its place.
 static uint8_t *music_buf;
 
-[[noreturn]] static void music_fail(const std::string &why)
+const char *music_errorstr;
+const char *music_nodevice;
+static std::string music_errortext, music_nodevicetext;
+
+static void music_fail(const std::string &why)
 {
-    std::puts("failed.");
-    std::fflush(stdout);
-    std::fprintf(stderr, "zoot: %s: %s\n", MUSIC_FILE, why.c_str());
-    std::exit(1);
+    music_errortext = why;
+    music_errorstr = music_errortext.c_str();
 }
 
 std::string music_end_unreached(int positions)
@@ -51,7 +52,7 @@ static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 {
     char reason[160];
     size_t len = 0;
-    uint8_t *buf = os_readfile(path, MUSIC_MAX, &len, reason, sizeof reason);
+    uint8_t *buf = readfile(path, MUSIC_MAX, &len, reason, sizeof reason);
     if (!buf) {
         why = reason;
         return nullptr;
@@ -95,10 +96,9 @@ int music_open_offline(const char *path, std::string &why)
 static int32_t wait_last;
 static uint32_t wait_since;
 
-void music_launch(music_output output)
+int music_launch(music_output output)
 {
-    std::printf("Music init... ");
-    std::fflush(stdout);
+    music_errorstr = music_nodevice = nullptr;
     // No audio device: the music still drives the scenes, in silence. A
     // caller that pulls the buffers itself needs no device at all.
     bool pulled = output == MUSIC_PULLED;
@@ -106,43 +106,37 @@ void music_launch(music_output output)
     if (silent)
         mzx_init_silent();
     std::string why;
-    if (!music_take(MUSIC_FILE, why))
-        music_fail(why);
-    std::puts("done.");
+    if (!music_take(MUSIC_FILE, why)) {
+        music_fail(std::string(MUSIC_FILE) + ": " + why);
+        return 0;
+    }
     if (silent && !pulled) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", port_error());
+        music_nodevicetext = port_error();
+        music_nodevice = music_nodevicetext.c_str();
     }
     mzx_carry = 0; // a start over begins with a whole tick, as the first start does
+    mzx_watch(TIMELINE_END);
     mzx_start(MUSIC_TICKRATE);
     wait_last = mzx_position();
     wait_since = port_ticks();
+    return 1;
 }
 
-bool music_started()
+int music_started()
 {
     // The position reads -37 (far above 100 as an unsigned number) until the
     // first tick has played.
     int32_t pos = mzx_position();
     if (static_cast<uint32_t>(pos) <= 100)
-        return true;
+        return 1;
     uint32_t now = port_ticks();
     if (pos != wait_last) {
         wait_last = pos;
         wait_since = now;
     } else if (now - wait_since > START_TIMEOUT_MS) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: the music did not start: position stayed at %d for %u s\n", static_cast<int>(pos),
-                     START_TIMEOUT_MS / 1000);
-        std::exit(1);
+        music_fail("the music did not start: position stayed at " + std::to_string(pos) + " for " +
+                   std::to_string(START_TIMEOUT_MS / 1000) + " s");
+        return -1;
     }
-    return false;
-}
-
-void music_begin()
-{
-    music_launch(MUSIC_DEVICE);
-    // Busy-wait for the first row, without sleeping.
-    while (!music_started()) {
-    }
+    return 0;
 }

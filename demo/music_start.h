@@ -1,5 +1,6 @@
-// Music start: opens audio, loads the module, starts playback and waits for
-// the first row; and the same module made ready for rendering by hand.
+// Music start: opens audio, loads the module, starts playback and tells when
+// the first row has played; and the same module made ready for rendering by
+// hand. Prints nothing: the frame driver says what happened.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +9,32 @@
 extern const char MUSIC_FILE[];        // the demo's module, relative to the working directory
 constexpr int32_t MUSIC_TICKRATE = 47; // player ticks per second
 
-// Opens audio, loads the module, starts playback and waits until the first
-// row has played: music_launch(MUSIC_DEVICE), then music_started() until it
-// holds.
-void music_begin();
-
 // Where the music's buffers go: to the audio device (the silent device's
 // own thread when none opens), or to a caller that pulls them with the audio
 // callback itself (a platform with no audio thread).
 enum music_output { MUSIC_DEVICE, MUSIC_PULLED };
 
-// The start-up of music_begin before its wait: prints "Music init... ", opens
-// the output, reads the module (stopping the program with a message when it
-// cannot), prints "done." and starts playback. May be called again to start
-// the music over (the module read before is given back).
-void music_launch(music_output output);
+// Why the latest music_launch or music_started failed: "data/bigtune.mod:
+// cannot open: No such file or directory", "the music did not start:
+// position stayed at -37 for 8 s"; null when neither has.
+extern const char *music_errorstr;
 
-// One look of the wait for the first row: true once the position lies in
-// 0..100. Stops the program with a message when the position has stood still
-// for 8 s.
-bool music_started();
+// Why the audio device did not open at the latest music_launch, as the port
+// said (the music then plays silently); null when it opened or was not asked
+// for.
+extern const char *music_nodevice;
+
+// The start of the music: opens the output, reads the module and starts
+// playback, watching for the end of the demo (mzx_watch(TIMELINE_END)).
+// Returns 1, or 0 with the reason in music_errorstr when the module cannot
+// be read or played. May be called again to start the music over (the
+// module read before is given back).
+int music_launch(music_output output);
+
+// One look of the wait for the first row: 1 once the position lies in
+// 0..100, 0 while it does not yet, -1 (with the reason in music_errorstr)
+// when the position has stood still for 8 s.
+int music_started();
 
 // Makes the module at `path` ready to be rendered by calling mix_newhand by
 // hand, with no audio device and no thread: the silent device's driver table,

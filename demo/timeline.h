@@ -65,8 +65,8 @@ extern const cgm_pic *timeline_placed;
 // that cannot be read is not an error: texts then draw as solid blocks.)
 extern const char *timeline_errorstr;
 
-// Loads the assets and prepares the effects; prints nothing (besides the text
-// writer's warning about a bad font), opens no window.
+// Loads the assets and prepares the effects; prints nothing (a bad font
+// leaves its warning in writeri_errorstr), opens no window.
 void timeline_init();
 
 // Reads the music position once and draws the frame of the scene whose

@@ -1,7 +1,7 @@
 // Line drawings: strokes read from a text file and drawn segment by segment.
 #include "effects/drawing.h"
 #include "common/fixed.h"
-#include "platform/os.h"
+#include "common/readfile.h"
 #include "vector/thickline.h"
 
 #include <cctype>
@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-const char *drawing_errorstr = "";
+const char *drawing_errorstr;
 
 static char drawing_msg[160];
 
@@ -120,7 +120,7 @@ static drawing_rec *read_strokes(drawing_rec *rec, const char *data, size_t size
         rec->npoints[rec->nstrokes] = n;
         rec->nstrokes++;
     }
-    drawing_errorstr = "";
+    drawing_errorstr = nullptr;
     return rec;
 }
 
@@ -139,7 +139,7 @@ drawing_rec *drawing_load_mem(const char *data, size_t size)
 drawing_rec *drawing_load(const char *path)
 {
     size_t length = 0;
-    auto *text = os_readfile(path, DRAWING_MAX_FILE, &length, drawing_msg, sizeof drawing_msg);
+    auto *text = readfile(path, DRAWING_MAX_FILE, &length, drawing_msg, sizeof drawing_msg);
     if (!text) {
         drawing_errorstr = drawing_msg;
         return nullptr;

@@ -17,7 +17,8 @@ struct drawing_rec {
     int32_t npoints[DRAWING_MAX_STROKES];
 };
 
-// Why the last drawing_load or drawing_load_mem returned null.
+// Why the last drawing_load or drawing_load_mem returned null; null after a
+// success.
 extern const char *drawing_errorstr;
 
 // Reads a drawing file: point counts, each followed by that many x y pairs in

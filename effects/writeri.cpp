@@ -12,6 +12,8 @@ uint8_t fontbuf[FONT_SIZE];
 static int glyph_of[256];
 static bool glyph_ready;
 static bool warned;
+const char *writeri_errorstr;
+static char writeri_msg[300];
 
 static void glyph_table()
 {
@@ -35,18 +37,25 @@ static bool warn_first()
 
 static void warn_short(const char *name, size_t got)
 {
-    if (got < FONT_SIZE && warn_first())
-        std::fprintf(stderr, "zoot: font %s holds only %zu of %d bytes; the missing glyph rows draw as solid blocks\n",
-                     name, got, FONT_SIZE);
+    if (got < FONT_SIZE && warn_first()) {
+        std::snprintf(writeri_msg, sizeof writeri_msg,
+                      "font %s holds only %zu of %d bytes; the missing glyph rows draw as solid blocks", name, got,
+                      FONT_SIZE);
+        writeri_errorstr = writeri_msg;
+    }
 }
 
 int writeri_init(const char *path)
 {
+    writeri_errorstr = nullptr;
     std::FILE *f = std::fopen(path, "rb");
     if (!f) {
         std::memset(fontbuf, 0, sizeof fontbuf);
-        if (warn_first())
-            std::fprintf(stderr, "zoot: font %s cannot be opened; texts are drawn as solid blocks\n", path);
+        if (warn_first()) {
+            std::snprintf(writeri_msg, sizeof writeri_msg, "font %s cannot be opened; texts are drawn as solid blocks",
+                          path);
+            writeri_errorstr = writeri_msg;
+        }
         return -1;
     }
     std::memset(fontbuf, 0, sizeof fontbuf);

@@ -21,9 +21,12 @@ extern uint8_t fontbuf[FONT_SIZE];
 
 // Reads the font file into fontbuf (up to FONT_SIZE bytes; the rest stays zero).
 // Returns 0, or -1 when the file cannot be opened: fontbuf is then all zero,
-// so every glyph draws as a solid block. Either problem, and a short file, is
-// reported once on stderr.
+// so every glyph draws as a solid block. A file that cannot be opened, or
+// one that is short, is worth a warning: writeri_errorstr then says so
+// ("font data/fontti.raw cannot be opened; texts are drawn as solid blocks"),
+// for the first such problem of the run only; null otherwise.
 int writeri_init(const char *path);
+extern const char *writeri_errorstr;
 
 // Draws text with its first glyph's top-left corner at (x, y), or centred on
 // (x, y) when centre is not 0. The frame of character i is

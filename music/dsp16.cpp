@@ -1,4 +1,4 @@
-// The audio device (mono, 2048-sample buffers) and the silent device used
+// The audio device (mono, MZX_BUFFER-sample buffers) and the silent device used
 // when the port has no audio device to open: both install the same driver
 // entries.
 #include "music/dsp16.h"
@@ -6,19 +6,22 @@
 #include "music/mix.h"
 #include "music/sd.h"
 
-int dsp_rate = 44100;
+int dsp_rate = 44100; // until a device is opened
 port_audio_callback dsp_callback;
 
-void sd_dsp16_initmixer()
+// The device's five table entries. Only sd_init and sd_shutdown do
+// anything: output begins when the front end unpauses the device, and
+// nothing calls sd_secondhand.
+static void sd_dsp16_initmixer()
 {
     sd_mix_init(dsp_rate);
 }
 
-void sd_dsp16_secondhand() {}
-void sd_dsp16_start() {}
-void sd_dsp16_stop() {}
+static void sd_dsp16_secondhand() {}
+static void sd_dsp16_start() {}
+static void sd_dsp16_stop() {}
 
-void sd_dsp16_shutdown()
+static void sd_dsp16_shutdown()
 {
     port_audio_close();
 }
@@ -45,12 +48,11 @@ int sd_dsp16_init(int rate, int, int)
     return 1;
 }
 
-int sd_silent_init(int rate, int, int)
+void sd_silent_init(int rate)
 {
     dsp_rate = rate;
     install_device(port_silent_stop);
     sd_devicename = "silent";
-    return 1;
 }
 
 void sd_silent_pause(int pause_on)

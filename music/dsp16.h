@@ -8,15 +8,9 @@
 extern int dsp_rate;                     // output rate given to the last device opened
 extern port_audio_callback dsp_callback; // what the devices call for each buffer; set before opening one
 
-void sd_dsp16_initmixer();
-void sd_dsp16_secondhand();
-void sd_dsp16_start();
-void sd_dsp16_stop();
-void sd_dsp16_shutdown();
-
-// The silent device: fills the table like sd_dsp16_init and always succeeds.
-// sd_silent_pause(0) starts calling dsp_callback with 2048-sample buffers,
-// `rate` samples per second of wall time (port_silent_start); sd_shutdown
-// stops it.
-int sd_silent_init(int rate, int, int);
+// The silent device: fills the table like sd_dsp16_init, and cannot fail.
+// sd_silent_pause(0) starts calling dsp_callback with MZX_BUFFER-sample
+// buffers, `rate` samples per second of wall time (port_silent_start);
+// sd_shutdown stops it.
+void sd_silent_init(int rate);
 void sd_silent_pause(int pause_on);

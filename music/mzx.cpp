@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 int32_t mzx_rate;
@@ -22,6 +23,14 @@ void (*mzx_tickhook)();
 // row of one tick with the song position of another.
 static std::atomic<int32_t> mzx_pos;
 static bool mzx_silent;
+
+// The end watcher. The audio thread counts the ticks and notes the watched
+// one; the main thread reads the note.
+static int64_t mzx_ticks; // ticks played since mzx_get
+static int32_t mzx_watched = INT32_MAX;
+static std::atomic<int64_t> mzx_reached{-1};
+static std::atomic<int32_t> mzx_reachedpos;
+static_assert(std::atomic<int64_t>::is_always_lock_free);
 
 static void publish_position()
 {
@@ -48,7 +57,7 @@ int mzx_init()
 int mzx_init_silent()
 {
     dsp_callback = mix_newhand;
-    sd_silent_init(MZX_OUTRATE, 0, 0);
+    sd_silent_init(MZX_OUTRATE);
     mzx_silent = true;
     prepare_device();
     return 1;
@@ -59,6 +68,8 @@ int mzx_get(uint8_t *module, uint32_t length)
     pt_rowcount = 0;
     pt_songpos = 0;
     publish_position();
+    mzx_ticks = 0;
+    mzx_watch(INT32_MAX);
     if (!pt_takemod(module, length))
         return 0;
     pt_init();
@@ -96,6 +107,42 @@ void mzx_setposition(int32_t pos)
     mzx_pos.store(pos, std::memory_order_release);
 }
 
+void mzx_watch(int32_t pos)
+{
+    mzx_watched = pos;
+    mzx_reached.store(-1, std::memory_order_release);
+}
+
+int64_t mzx_reached_at()
+{
+    return mzx_reached.load(std::memory_order_acquire);
+}
+
+int32_t mzx_reached_pos()
+{
+    return mzx_reachedpos.load(std::memory_order_acquire);
+}
+
+int32_t mzx_endhold(int32_t pos, int64_t heard)
+{
+    int64_t at = mzx_reached_at();
+    if (at >= 0 && heard >= at && pos < mzx_watched)
+        return mzx_reached_pos();
+    return pos;
+}
+
+// After each tick: counts it, and notes the first one at the watched
+// position or beyond.
+static void watch_tick()
+{
+    int32_t pos = pt_songpos * 100 + pt_rowcount;
+    if (pos >= mzx_watched && mzx_reached.load(std::memory_order_relaxed) < 0) {
+        mzx_reachedpos.store(pos, std::memory_order_relaxed);
+        mzx_reached.store(mzx_ticks * mzx_ticklength(mzx_rate), std::memory_order_release);
+    }
+    mzx_ticks++;
+}
+
 // Mixes n samples with no player tick between them, in as many mixer calls as
 // its buffer limit needs (the split changes nothing in the output).
 static void mix_span(int16_t *out, int n)
@@ -116,7 +163,7 @@ void mix_newhand(void *, uint8_t *stream, int len)
         std::memset(stream, 0, static_cast<size_t>(len));
         return;
     }
-    int span = MZX_OUTRATE / mzx_rate;
+    int span = mzx_ticklength(mzx_rate);
     int done = 0;
     // The rest of the tick begun in an earlier buffer (all of this buffer if
     // the buffer is shorter than that rest).
@@ -130,6 +177,7 @@ void mix_newhand(void *, uint8_t *stream, int len)
     while (done < n) {
         pt_play();
         publish_position();
+        watch_tick();
         if (mzx_tickhook)
             mzx_tickhook();
         int m = std::min(span, n - done);

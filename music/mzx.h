@@ -6,6 +6,16 @@
 #include <cstdint>
 
 constexpr int32_t MZX_OUTRATE = 44100; // output samples per second
+// Samples in each buffer the audio device asks for, and the most that the
+// offline renderers mix in one call (so that their sound is the device's).
+constexpr int MZX_BUFFER = 2048;
+
+// Output samples in one player tick at `rate` ticks per second (938 at the
+// demo's 47): every tick covers exactly this many, from the first on.
+constexpr int32_t mzx_ticklength(int32_t rate)
+{
+    return MZX_OUTRATE / rate;
+}
 
 extern int32_t mzx_rate;  // player ticks per second
 extern int32_t mzx_carry; // samples of the last started tick still to be mixed
@@ -36,5 +46,25 @@ void mzx_setposition(int32_t pos);
 void mix_newhand(void *userdata, uint8_t *stream, int len);
 
 // Called on the audio thread after each player tick, when set (before
-// playback starts); the offline renderer uses it to find the song's end.
+// playback starts); the pacing of a platform with no audio thread records
+// each tick's position with it, and the tools follow the song with it.
 extern void (*mzx_tickhook)();
+
+// The end watcher: notes the first tick that plays at position `pos` or
+// beyond (the demo's end), with the first sample of that tick counted from
+// the module's first tick (ticks of mzx_ticklength(mzx_rate) samples), and its
+// position. The note stays however far the song goes on: a short last
+// position can be over before the next frame looks. mzx_get clears it and
+// watches nothing; mzx_watch clears it and watches `pos` (before playback
+// starts, or from the thread that mixes).
+void mzx_watch(int32_t pos);
+// The first sample of the watched tick; -1 until it has played. Safe from
+// any thread.
+int64_t mzx_reached_at();
+// The position of that tick (meaningful once mzx_reached_at is 0 or more).
+int32_t mzx_reached_pos();
+// The position a frame shows when the music stands at `pos` and the sample
+// `heard` is being heard: once the watched tick has been heard, never below
+// the watched position, so that the frame after the end shows the end even
+// when the song has left it again since; otherwise `pos`.
+int32_t mzx_endhold(int32_t pos, int64_t heard);

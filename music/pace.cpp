@@ -9,22 +9,14 @@
 
 int64_t pace_mixed;
 
-static int16_t pace_buf[PACE_BUFFER];
+static int16_t pace_buf[MZX_BUFFER];
 static int32_t pace_ticks_pos[PACE_KEEP]; // position after tick k, at k % PACE_KEEP
 static int64_t pace_ticks;                // ticks played since pace_reset
 static int32_t pace_before;               // position before the first tick
-static int32_t pace_watched = INT32_MAX;  // the position pace_watch looks for
-int64_t pace_reached_at = -1;
-int32_t pace_reached_pos;
 
 static void pace_tick()
 {
-    int32_t pos = mzx_position();
-    pace_ticks_pos[pace_ticks % PACE_KEEP] = pos;
-    if (pace_reached_at < 0 && pos >= pace_watched) {
-        pace_reached_at = pace_ticks * (MZX_OUTRATE / mzx_rate);
-        pace_reached_pos = pos;
-    }
+    pace_ticks_pos[pace_ticks % PACE_KEEP] = mzx_position();
     pace_ticks++;
 }
 
@@ -33,21 +25,13 @@ void pace_reset()
     pace_mixed = 0;
     pace_ticks = 0;
     pace_before = mzx_position();
-    pace_watched = INT32_MAX;
-    pace_reached_at = -1;
     mzx_tickhook = pace_tick;
-}
-
-void pace_watch(int32_t pos)
-{
-    pace_watched = pos;
-    pace_reached_at = -1;
 }
 
 const int16_t *pace_mix()
 {
     mix_newhand(nullptr, reinterpret_cast<uint8_t *>(pace_buf), static_cast<int>(sizeof pace_buf));
-    pace_mixed += PACE_BUFFER;
+    pace_mixed += MZX_BUFFER;
     return pace_buf;
 }
 
@@ -61,7 +45,7 @@ int32_t pace_position_at(int64_t sample)
 {
     if (sample < 0 || pace_ticks == 0 || mzx_rate < 1)
         return pace_before;
-    int64_t tick = sample / (MZX_OUTRATE / mzx_rate);
+    int64_t tick = sample / mzx_ticklength(mzx_rate);
     if (tick >= pace_ticks)
         tick = pace_ticks - 1;
     if (tick < pace_ticks - PACE_KEEP)
@@ -73,7 +57,7 @@ int64_t pace_position_since(int64_t sample)
 {
     if (sample < 0 || pace_ticks == 0 || mzx_rate < 1)
         return sample;
-    int64_t span = MZX_OUTRATE / mzx_rate;
+    int64_t span = mzx_ticklength(mzx_rate);
     int64_t tick = sample / span;
     if (tick >= pace_ticks)
         return sample;

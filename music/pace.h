@@ -5,9 +5,9 @@
 // picture follows the sound that is heard rather than the sound mixed ahead.
 #pragma once
 
-#include <cstdint>
+#include "music/mzx.h"
 
-constexpr int PACE_BUFFER = 2048; // samples per buffer, as the audio device asks for them
+#include <cstdint>
 
 extern int64_t pace_mixed; // samples mixed since pace_reset
 
@@ -17,7 +17,7 @@ extern int64_t pace_mixed; // samples mixed since pace_reset
 // position.
 void pace_reset();
 
-// Mixes the next buffer of PACE_BUFFER samples through the audio callback and
+// Mixes the next buffer of MZX_BUFFER samples through the audio callback and
 // returns it (valid until the next call).
 const int16_t *pace_mix();
 
@@ -28,8 +28,8 @@ void pace_fill_to(int64_t sample);
 // The music position of the tick that plays sample `sample` (counted from the
 // first sample mixed): the position before the first tick for a sample below
 // 0, the latest position for a sample not mixed yet. Ticks are exactly
-// 44100 / rate samples long from sample 0 on, so sample s belongs to tick
-// s / span. Only the latest PACE_KEEP ticks are kept; an older sample gets the
+// mzx_ticklength(rate) samples long from sample 0 on, so sample s belongs to
+// tick s / length. Only the latest PACE_KEEP ticks are kept; an older sample gets the
 // oldest kept tick's position.
 constexpr int PACE_KEEP = 1024;
 int32_t pace_position_at(int64_t sample);
@@ -39,11 +39,5 @@ int32_t pace_position_at(int64_t sample);
 // heard (within the kept ticks). `sample` itself when no tick covers it.
 int64_t pace_position_since(int64_t sample);
 
-// Watches for the first tick at position `pos` or beyond (the end of the
-// demo): its first sample goes to pace_reached_at and its position to
-// pace_reached_pos, and they stay, however far the song goes on and however
-// many ticks are kept. A short last position can be over before anyone looks
-// (no frame drawn in a hidden page). -1 until then; pace_reset clears them.
-void pace_watch(int32_t pos);
-extern int64_t pace_reached_at;
-extern int32_t pace_reached_pos;
+// The end of the demo is watched by the front end (mzx_watch), whose ticks
+// count from the same sample 0 as these.

@@ -32,8 +32,8 @@ constexpr int PT_NONOTE = 84;
 
 // Takes a module of `length` bytes in writable memory, decoding its patterns
 // in place and registering its samples through the driver table. Returns 1, or
-// 0 with pt_errorstr set. The buffer must stay alive and unchanged while the
-// module plays.
+// 0 with pt_errorstr set (null after a success). The buffer must stay alive
+// and unchanged while the module plays.
 int pt_takemod(uint8_t *module, uint32_t length);
 
 // ---- Player (pt_play.cpp) ----
@@ -79,7 +79,9 @@ extern int16_t *const pt_waveforms[4];
 extern int16_t *pt_vibratotable;
 extern int16_t *pt_tremolotable;
 
-// Resets the playing state to one tick before row 0 of position 0.
+// Resets the playing state, glissando switches included, to one tick before
+// row 0 of position 0. The default panning (pt_defpan) and the current
+// panning are kept.
 void pt_init();
 
 // Plays one tick.

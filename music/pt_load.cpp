@@ -191,5 +191,6 @@ int pt_takemod(uint8_t *module, uint32_t length)
     }
 
     sd_setactivechannels(static_cast<int>(pt_channels));
+    pt_errorstr = nullptr;
     return 1;
 }

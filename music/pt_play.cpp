@@ -36,7 +36,7 @@ void pt_init()
 {
     for (int c = 0; c < 32; c++) {
         pt_curtarget[c] = pt_tporta[c] = pt_cursample[c] = pt_curvol[c] = 0;
-        pt_curnote[c] = pt_curperiod[c] = pt_curfine[c] = 0;
+        pt_curnote[c] = pt_curperiod[c] = pt_curfine[c] = pt_glissando[c] = 0;
         pt_trmc[c] = pt_trmd[c] = pt_trms[c] = 0;
         pt_vibc[c] = pt_vibd[c] = pt_vibs[c] = 0;
         pt_pattloopstart[c] = pt_pattloop[c] = pt_pattdelay[c] = 0;

@@ -16,5 +16,5 @@ int (*sd_setoffset)(uint32_t);
 void (*sd_setmainvolume)(int);
 void (*sd_setactivechannels)(int);
 
-const char *sd_errorstr = "";
+const char *sd_errorstr; // null: no device has failed to open
 const char *sd_devicename = "";

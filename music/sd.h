@@ -24,6 +24,8 @@ extern void (*sd_setactivechannels)(int count);
 extern const char *sd_errorstr;
 extern const char *sd_devicename;
 
-// Opens the audio device (mono, 2048-sample buffers) at the given rate and
-// fills the table; returns 1, or 0 with sd_errorstr set. The last two are ignored.
+// Opens the audio device (mono, MZX_BUFFER-sample buffers) at the given rate
+// and fills the table; returns 1, or 0 with sd_errorstr set (a success
+// leaves it as it was: null until an open has failed). The last two are
+// ignored.
 int sd_dsp16_init(int rate, int, int);

@@ -1,6 +1,6 @@
-// The few operating-system services (POSIX) that the engine and the ports
-// share: reading a whole file, keeping the stop signals on the main thread,
-// and muting stderr around library calls that print probing noise there.
+// The few operating-system services (POSIX) that the ports share: keeping the
+// stop signals on the main thread, and muting stderr around library calls that
+// print probing noise there.
 #pragma once
 
 #include <csignal>
@@ -17,11 +17,3 @@ void os_restore_signals(const sigset_t *old);
 // For start-up only, before other threads write to stderr.
 int os_mute_stderr();
 void os_unmute_stderr(int saved);
-
-// Reads the whole file at `path` into a malloc'd buffer that the caller frees
-// (never null on success, even for an empty file). A file longer than `limit`
-// bytes, or one that never ends (a link to /dev/zero), is refused after
-// limit + 1 bytes. Returns null on failure with the reason in `why`:
-// "cannot open: <system's reason>", "cannot read: <system's reason>",
-// "file too large: more than 16 MiB", "out of memory".
-unsigned char *os_readfile(const char *path, size_t limit, size_t *length, char *why, size_t whysize);

@@ -1,8 +1,8 @@
 // CGM clear-text reader: tokens, colour tables, point lists, ear clipping and
 // normalisation of a picture into a cgm_pic.
 #include "common/fixed.h"
+#include "common/readfile.h"
 #include "vector/cgm.h"
-#include "platform/os.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -539,7 +539,7 @@ cgm_pic *cgm_load(const char *path)
 {
     cgm_errorstr = nullptr;
     size_t length = 0;
-    unsigned char *data = os_readfile(path, CGM_MAX_FILE, &length, errbuf, sizeof errbuf);
+    unsigned char *data = readfile(path, CGM_MAX_FILE, &length, errbuf, sizeof errbuf);
     if (!data) {
         cgm_errorstr = errbuf;
         return nullptr;

@@ -1,8 +1,9 @@
-// The native port's audio device: SDL audio, mono, 2048-sample buffers, its
+// The native port's audio device: SDL audio, mono, MZX_BUFFER-sample buffers, its
 // callback run on SDL's audio thread.
 #include "platform/sdl/audio.h"
 
 #include "common/port.h"
+#include "music/mzx.h"
 #include "platform/os.h"
 
 SDL_AudioSpec dsp_spec;
@@ -29,10 +30,10 @@ static int open_quietly()
 int port_audio_open(int rate, port_audio_callback callback)
 {
     dsp_spec.freq = rate;
-    // The mixer's 8-bit output goes with the lower rates.
-    dsp_spec.format = rate >= 44100 ? AUDIO_S16LSB : AUDIO_U8;
+    // The mixer's 8-bit output goes with the rates below the demo's.
+    dsp_spec.format = rate >= MZX_OUTRATE ? AUDIO_S16LSB : AUDIO_U8;
     dsp_spec.channels = 1;
-    dsp_spec.samples = 2048;
+    dsp_spec.samples = MZX_BUFFER;
     dsp_spec.callback = callback;
     dsp_spec.userdata = nullptr;
     // No obtained spec: SDL converts for the hardware if it has to.

@@ -2,7 +2,11 @@
 #include "common/port.h"
 #include "demo/frame.h"
 #include "demo/music_start.h"
+#include "demo/palette.h"
 #include "demo/timeline.h"
+#include "effects/writeri.h"
+#include "music/mzx.h"
+#include "music/pt.h"
 #include "platform/os.h"
 #include "platform/sdl/video.h"
 
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 // Ctrl-C and SIGTERM end the demo after the current frame. Installed before
 // SDL_Init, which then leaves them alone instead of turning them into
@@ -56,6 +61,42 @@ static void frame_pace(Uint32 clock_start, uint32_t *frames)
     std::exit(1);
 }
 
+// The start-up's music step: opens audio, reads the module, starts playback
+// and waits, without sleeping, until the first row has played. Says so on
+// the console; on failure says why and stops the demo (status 1).
+static void music_begin()
+{
+    std::printf("Music init... ");
+    std::fflush(stdout);
+    if (!music_launch(MUSIC_DEVICE)) {
+        std::puts("failed.");
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: %s\n", music_errorstr);
+        SDL_Quit();
+        std::exit(1);
+    }
+    std::puts("done.");
+    if (music_nodevice) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", music_nodevice);
+    }
+    // A module too short to reach the end plays on until a key ends it.
+    std::string unreached = music_end_unreached(static_cast<int>(pt_songlen));
+    if (!unreached.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
+    }
+    int started;
+    while ((started = music_started()) == 0) {
+    }
+    if (started < 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: %s\n", music_errorstr);
+        SDL_Quit();
+        std::exit(1);
+    }
+}
+
 static bool have_display()
 {
     const char *driver = std::getenv("SDL_VIDEODRIVER");
@@ -82,6 +123,10 @@ int main(int, char **)
                              : "");
         return 1;
     }
+    // The font is the one asset the demo can do without: a warning (stdout
+    // not flushed first, as the start-up always had it).
+    if (writeri_errorstr)
+        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
 
     // Without a display classic SDL falls back to a text-console driver that
     // paints over the terminal or exits inside SDL_Init; say what to do instead.
@@ -135,9 +180,14 @@ int main(int, char **)
         while (SDL_PollEvent(&event))
             if (event.type == SDL_KEYUP)
                 quit_flag = 1;
+        // The song may have left the end position again since it played
+        // (a short last position): the frame then shows the end all the same.
+        int32_t pos = mzx_position(), shown = mzx_endhold(pos, INT64_MAX);
+        if (shown != pos)
+            mzx_setposition(shown);
         frame_step(static_cast<int32_t>(SDL_GetTicks() - clock_start));
 
-        if (!port_present(vscr_show))
+        if (!port_present(vscr_show, pal16))
             sdl_fail("SDL_LockSurface");
 
         if (quit_flag || stop_requested.load(std::memory_order_relaxed))

@@ -2,6 +2,7 @@
 // runs on a thread of its own at the real-time pace, so that the music still
 // drives the scenes.
 #include "common/port.h"
+#include "music/mzx.h"
 #include "platform/os.h"
 
 #include <atomic>
@@ -13,17 +14,17 @@
 static std::thread silent_thread;
 static std::atomic<bool> silent_running;
 
-// Buffers of 2048 samples, each due when the samples before it would have
+// Buffers of MZX_BUFFER samples, each due when the samples before it would have
 // been played.
 static void silent_loop(int rate, port_audio_callback callback)
 {
-    static int16_t buffer[2048];
+    static int16_t buffer[MZX_BUFFER];
     using clock = std::chrono::steady_clock;
     auto start = clock::now();
     int64_t samples = 0;
     while (silent_running.load(std::memory_order_relaxed)) {
         callback(nullptr, reinterpret_cast<uint8_t *>(buffer), static_cast<int>(sizeof buffer));
-        samples += 2048;
+        samples += MZX_BUFFER;
         std::this_thread::sleep_until(start + std::chrono::nanoseconds(samples * 1000000000 / rate));
     }
 }

@@ -10,11 +10,11 @@
 
 extern SDL_Surface *scr;
 
-// Writes pal16[buf[i]] for all 64000 pixels into surface rows 20-219, using the
+// Writes pal[buf[i]] for all 64000 pixels into surface rows 20-219, using the
 // surface's real pitch. The surface must be locked (or need no locking).
-void vscr_present(SDL_Surface *surface, const uint8_t *buf);
+void vscr_present(SDL_Surface *surface, const uint8_t *buf, const uint16_t *pal);
 
 // vscr_present for a 32-bit RGBA surface: the same picture through a table of
-// rgb565_to_rgba(pal16[i]), built at each call. There pal16 holds RGB565
+// rgb565_to_rgba(pal[i]), built at each call. There the palette holds RGB565
 // values.
-void vscr_present_rgba(SDL_Surface *surface, const uint8_t *buf);
+void vscr_present_rgba(SDL_Surface *surface, const uint8_t *buf, const uint16_t *pal);

@@ -6,11 +6,11 @@
 #include <SDL/SDL.h>
 #include <cstring>
 
-int port_present(const uint8_t *buf)
+int port_present(const uint8_t *buf, const uint16_t *pal)
 {
     if (SDL_LockSurface(scr) < 0)
         return 0;
-    vscr_present(scr, buf);
+    vscr_present(scr, buf, pal);
     SDL_UnlockSurface(scr);
     // A surface in memory has nothing to flip to.
     if (scr == SDL_GetVideoSurface())

@@ -21,9 +21,12 @@
 #include "common/port.h"
 #include "demo/frame.h"
 #include "demo/music_start.h"
+#include "demo/palette.h"
 #include "demo/timeline.h"
+#include "effects/writeri.h"
 #include "music/mzx.h"
 #include "music/pace.h"
+#include "music/pt.h"
 #include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <emscripten.h>
+#include <string>
 
 // What the page sees: 0 before the first start, 1 waiting for the music's
 // first row, 2 playing, 3 ended, 4 failed.
@@ -63,17 +67,42 @@ static void report(int32_t ms, double work_ms, double late_ms = -1)
 static bool load_scenes()
 {
     timeline_init();
-    if (!timeline_errorstr)
+    if (!timeline_errorstr) {
+        // The font is the one asset the demo can do without: a warning.
+        if (writeri_errorstr)
+            std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
         return true;
+    }
     std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
     state = WEB_FAILED;
     report(0, 0);
     return false;
 }
 
+// The page's state after a failure that music_errorstr explains.
+static void music_failed()
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "zoot: %s\n", music_errorstr);
+    state = WEB_FAILED;
+    report(0, 0);
+}
+
 extern "C" {
 
-// Mixes the next buffer of PACE_BUFFER signed 16-bit samples and returns it.
+// The engine's numbers that the page works with: the output rate, and the
+// samples in each buffer web_mix returns.
+EMSCRIPTEN_KEEPALIVE int web_rate()
+{
+    return MZX_OUTRATE;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_buffer()
+{
+    return MZX_BUFFER;
+}
+
+// Mixes the next buffer of MZX_BUFFER signed 16-bit samples and returns it.
 EMSCRIPTEN_KEEPALIVE const int16_t *web_mix()
 {
     return pace_mix();
@@ -98,9 +127,21 @@ EMSCRIPTEN_KEEPALIVE int web_start()
             return 0;
     }
     started_once = true;
-    music_launch(MUSIC_PULLED);
+    std::printf("Music init... ");
+    std::fflush(stdout);
+    if (!music_launch(MUSIC_PULLED)) {
+        std::puts("failed.");
+        music_failed();
+        return 0;
+    }
+    std::puts("done.");
+    // A module too short to reach the end plays on for ever.
+    std::string unreached = music_end_unreached(static_cast<int>(pt_songlen));
+    if (!unreached.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zoot: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
+    }
     pace_reset();
-    pace_watch(TIMELINE_END);
     frames = 0;
     state = WEB_STARTING;
     report(0, 0);
@@ -119,9 +160,9 @@ extern "C" {
 // page shows its end screen when it is seen again. Returns 1 when it ended.
 EMSCRIPTEN_KEEPALIVE int web_idle()
 {
-    if (state != WEB_PLAYING || pace_reached_at < 0)
+    if (state != WEB_PLAYING || mzx_reached_at() < 0)
         return 0;
-    if (static_cast<int64_t>(std::floor(page_heard())) < pace_reached_at)
+    if (static_cast<int64_t>(std::floor(page_heard())) < mzx_reached_at())
         return 0;
     web_frame();
     return state == WEB_ENDED;
@@ -143,12 +184,15 @@ static void web_frame()
     // of it: single-threaded, nothing publishes a position between here and
     // the timeline's read.
     auto heard = static_cast<int64_t>(std::floor(page_heard()));
-    int32_t pos = pace_position_at(heard);
-    if (pace_reached_at >= 0 && heard >= pace_reached_at && pos < TIMELINE_END)
-        pos = pace_reached_pos;
+    int32_t pos = mzx_endhold(pace_position_at(heard), heard);
     mzx_setposition(pos);
     if (state == WEB_STARTING) {
-        if (!music_started()) {
+        int started = music_started();
+        if (started < 0) {
+            music_failed();
+            return;
+        }
+        if (!started) {
             report(0, emscripten_get_now() - t0);
             return;
         }
@@ -163,7 +207,7 @@ static void web_frame()
     quit_flag = 0;
     auto ms = static_cast<int32_t>(SDL_GetTicks() - clock_start);
     frame_step(ms);
-    port_present(vscr_show);
+    port_present(vscr_show, pal16);
     frames++;
     if (quit_flag)
         state = WEB_ENDED;

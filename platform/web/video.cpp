@@ -1,18 +1,18 @@
 // The web port's picture and clock. The canvas is always 32-bit RGBA,
-// whatever depth is asked for, and its SDL_MapRGB ignores the format: pal16
-// holds RGB565 values worked out here, and each frame goes out through a
-// 32-bit table widened from them.
+// whatever depth is asked for, and its SDL_MapRGB ignores the format: the
+// palette holds RGB565 values worked out here, and each frame goes out
+// through a 32-bit table widened from them.
 #include "common/port.h"
 #include "demo/palette.h"
 #include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
 
-int port_present(const uint8_t *buf)
+int port_present(const uint8_t *buf, const uint16_t *pal)
 {
     // Unlocking is what copies the pixels to the canvas.
     SDL_LockSurface(scr);
-    vscr_present_rgba(scr, buf);
+    vscr_present_rgba(scr, buf, pal);
     SDL_UnlockSurface(scr);
     SDL_Flip(scr);
     return 1;

@@ -5,10 +5,13 @@ usage:
   soundtrack_checks.py [--check] MOD2WAV MOD [BEFORE.mod]
 
 MOD2WAV is the demo's offline renderer (the demo's player and mixer, 47 ticks
-a second); xmp (default spline interpolation, 50 ticks a second) renders the
+a second), and modtrace, built beside it, times the positions with the demo's
+own player; xmp (default spline interpolation, 50 ticks a second) renders the
 whole mix and single channels (-S solo, -M mute). With BEFORE.mod the figures
 of both modules are printed side by side. With --check the exit status is 1
-when a figure of MOD misses its floor.
+when a figure of MOD misses its floor. A module these checks cannot measure
+(one not built by songc from the score) gets one line on stderr saying why,
+and exit status 3.
 
 Conventions of the score the module is built from (data/bigtune.score): channel 0 kick,
 1 snare and claps, 2 hats and cymbals, 3 bass, 4 pads and stabs, 5 arpeggios
@@ -30,6 +33,7 @@ KICK, SNARE, HATS, BASS, PADS, ARPS, LEAD = 0, 1, 2, 3, 4, 5, 6
 RATE = 44100
 DEMO_TICK = 938 / RATE
 XMP_TICK = 0.02
+TRACE_TICKS = 47 * 600  # ten minutes of the demo's ticks: the first pass ends well before
 PERIODS = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
            428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
            214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113]
@@ -46,11 +50,39 @@ HOME = {"Am", "Bdim", "C", "Dm", "Em", "E", "F", "G", "G#dim"}
 
 # ---------------------------------------------------------------- the module
 
+NEEDS = ("these checks measure the soundtrack that songc builds from data/bigtune.score (8 channels in its "
+         "roles, 26 positions or more, played in order)")
+
+
+class Unmeasurable(Exception):
+    """A module these checks cannot measure: not one built by songc from the score."""
+
+
+def channel_count(sig):
+    """Channels of a MOD signature, as the demo's loader reads them; 0 for one it does not know."""
+    named = {"M.K.": 4, "M!K!": 4, "FLT4": 4, "4CHN": 4, "FLT8": 8, "OCTA": 8}
+    if sig in named:
+        return named[sig]
+    for digits, tail in ((sig[:1], sig[1:]), (sig[:2], sig[2:])):
+        if digits.isdigit() and tail in ("CHN", "CH") and len(digits + tail) == 4:
+            n = int(digits)
+            return n if 2 <= n <= 32 and n % 2 == 0 else 0
+    return 0
+
+
 class Module:
     def __init__(self, path):
         b = open(path, "rb").read()
+        if len(b) < 1084:
+            raise Unmeasurable(f"{len(b)} bytes, too short for a MOD with 31 samples")
         self.sig = b[1080:1084].decode("latin-1")
-        self.channels = 4 if self.sig == "M.K." else int(self.sig.rstrip("CHN").rstrip("CH"))
+        self.channels = channel_count(self.sig)
+        if self.channels != 8:
+            sig = "".join(ch if ch.isprintable() else "?" for ch in self.sig)
+            raise Unmeasurable(f"signature \"{sig}\"" + (f" ({self.channels} channels)" if self.channels else
+                                                            " (not a MOD the demo plays)"))
+        if b[950] < 26:
+            raise Unmeasurable(f"{b[950]} positions")
         self.names, self.lens, self.finetune, self.volume = [], [], [], []
         for i in range(31):
             h = b[20 + 30 * i:50 + 30 * i]
@@ -60,6 +92,8 @@ class Module:
         self.order = list(b[952:952 + b[950]])
         npat = max(b[952:1080]) + 1
         size = 64 * self.channels * 4
+        if len(b) < 1084 + npat * size:
+            raise Unmeasurable(f"its {npat} patterns need {1084 + npat * size} bytes, the file has {len(b)}")
         self.patterns = []
         for p in range(npat):
             raw = b[1084 + p * size:1084 + (p + 1) * size]
@@ -82,49 +116,6 @@ class Module:
     def rows(self, pos):
         return self.patterns[self.order[pos]]
 
-    def timeline(self, tick):
-        """Start of every position in seconds (first pass), and the end, as
-        songc's timeline plays them: speed, pattern loop, delay, break, jump."""
-        speed, pos, row, ticks = 6, 0, 0, 0
-        loop_start = [0] * self.channels
-        loop_count = [0] * self.channels
-        starts = [0.0]
-        for _ in range(1000000):
-            cells = self.rows(pos)[row]
-            next_row, next_pos, delay, jumped = row + 1, pos, 0, False
-            for c, (_, _, cmd, par) in enumerate(cells):
-                x, y = par >> 4, par & 15
-                if cmd == 0xF and 0 < par < 32:
-                    speed = par
-                elif cmd == 0xB:
-                    next_pos, next_row, jumped = par, 0, True
-                elif cmd == 0xD:
-                    if not jumped:
-                        next_pos = pos + 1
-                    next_row, jumped = min(x * 10 + y, 63), True
-                elif cmd == 0xE and x == 0xE:
-                    delay = max(delay, y)
-                elif cmd == 0xE and x == 6:
-                    if y == 0:
-                        loop_start[c] = row
-                    elif loop_count[c] == 0:
-                        loop_count[c] = y
-                        next_row = loop_start[c]
-                    else:
-                        loop_count[c] -= 1
-                        if loop_count[c] > 0:
-                            next_row = loop_start[c]
-            ticks += speed * (1 + delay)
-            if not jumped and next_row >= 64:
-                next_pos, next_row = pos + 1, 0
-            if next_pos != pos or jumped:
-                starts.append(ticks * tick)
-                if next_pos <= pos or next_pos >= len(self.order):
-                    return starts
-                pos = next_pos
-            row = next_row
-        return starts
-
     def onsets(self, pos, ch):
         """(row, note, sample name) of every note on a channel of a position."""
         out = []
@@ -133,6 +124,29 @@ class Module:
             if note >= 0:
                 out.append((r, note, self.names[smp - 1] if smp else ""))
         return out
+
+
+def first_pass(modtrace, mod):
+    """The tick at which each position starts on the first pass through the
+    song, and last the tick that comes back to a position played before, as
+    the demo's own player plays it (modtrace's trace: tick, position, row,
+    tick in the row, ...). A row starts where the tick in the row is 0; a row
+    with a break or a jump shows row 63 for the rest of it (and the jump's
+    target - 1), so row 63 is left out: a song whose position starts there
+    would be timed from its next row."""
+    trace = subprocess.run([modtrace, mod, str(TRACE_TICKS)], check=True, capture_output=True,
+                           text=True).stdout
+    ticks, seen, last = [], set(), None
+    for line in trace.splitlines():
+        tick, pos, row, vbcount = (int(v) for v in line.split(" | ")[0].split()[:4])
+        if vbcount != 0 or row == 63 or pos == last:
+            continue
+        last = pos
+        ticks.append(tick)
+        if pos in seen:
+            break
+        seen.add(pos)
+    return ticks
 
 
 def chord_name(root_pc, intervals):
@@ -247,7 +261,7 @@ def frames_of(x, n=2048):
     return x[:k * n].reshape(k, n)
 
 
-def audio(mod, mod2wav, m):
+def audio(mod, mod2wav, m, ticks):
     f = {}
     with tempfile.TemporaryDirectory() as tmp:
         ours = os.path.join(tmp, "ours.wav")
@@ -257,8 +271,8 @@ def audio(mod, mod2wav, m):
         lead = xmp(mod, tmp, "lead", "-S", str(LEAD))
         nolead = xmp(mod, tmp, "nolead", "-M", str(LEAD))
         arps = xmp(mod, tmp, "arps", "-S", str(ARPS))
-    t = m.timeline(DEMO_TICK)
-    tx = m.timeline(XMP_TICK)
+    t = [k * DEMO_TICK for k in ticks]
+    tx = [k * XMP_TICK for k in ticks]
     rms = []
     for p in range(2, 25):
         s = seg(song, t, p, p + 1)
@@ -346,9 +360,18 @@ FLOORS = [
 
 
 def figures(mod, mod2wav):
-    m = Module(mod)
+    # modtrace is built beside mod2wav (tools/modtrace/modtrace, tools/mod2wav/mod2wav).
+    tools = os.path.dirname(os.path.dirname(mod2wav))
+    modtrace = os.path.join(tools, "modtrace", "modtrace") if tools else "modtrace"
+    try:
+        m = Module(mod)
+        ticks = first_pass(modtrace, mod)
+        if len(ticks) < 26:
+            raise Unmeasurable("its first pass plays fewer than 26 positions")
+    except Unmeasurable as e:
+        raise Unmeasurable(f"{mod}: {e.args[0]}") from None
     f = structure(m)
-    f.update(audio(mod, mod2wav, m))
+    f.update(audio(mod, mod2wav, m, ticks))
     return f
 
 
@@ -365,8 +388,12 @@ def main(argv):
     args = [a for a in argv if a != "--check"]
     if len(args) not in (2, 3):
         sys.exit(__doc__)
-    now = figures(args[1], args[0])
-    before = figures(args[2], args[0]) if len(args) == 3 else None
+    try:
+        now = figures(args[1], args[0])
+        before = figures(args[2], args[0]) if len(args) == 3 else None
+    except Unmeasurable as e:
+        print(f"soundtrack_checks.py: {e.args[0]}: {NEEDS}", file=sys.stderr)
+        return 3
     floors = {k: (ok, text) for k, ok, text in FLOORS}
     failed = []
     for k, v in now.items():

@@ -4,7 +4,9 @@
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 frames() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes(), w.getnchannels(), w.getsampwidth(), w.getframerate())" "$1"; }
 
-"$MOD2WAV" --help | grep -q '^Usage: mod2wav FILE OUT.wav' || fail "--help"
+# (to a file first: grep -q would stop reading and end mod2wav with SIGPIPE)
+"$MOD2WAV" --help >"$WORK/help" || fail "--help failed"
+grep -q '^Usage: mod2wav FILE OUT.wav' "$WORK/help" || fail "--help"
 timeout -k 5 120 "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" "$WORK/a.wav" --seconds 1.5 2>/dev/null || fail "--seconds run"
 [ "$(frames "$WORK/a.wav")" = "66150 1 2 44100" ] || fail "--seconds 1.5: $(frames "$WORK/a.wav")"
 

@@ -1,16 +1,33 @@
 # The soundtrack as a listener hears it, measured by
 # tests/content/soundtrack_checks.py on the module's structure and on renders
-# by mod2wav and xmp: it builds (loudness span, peak in the greetings and
-# dancer scenes), its harmony and bass move on, the lead stands out of its
-# band, the drums are bright, the pads move as voiced chords, and position 25
-# is a whole silent pattern.
+# by mod2wav and xmp, its positions timed by modtrace: it builds (loudness
+# span, peak in the greetings and dancer scenes), its harmony and bass move
+# on, the lead stands out of its band, the drums are bright, the pads move as
+# voiced chords, and position 25 is a whole silent pattern. The measures
+# assume the score's channel roles, so a module of one's own in
+# data/bigtune.mod (not built by songc from the score: another title) is said
+# so in one line and skipped (exit status 77).
 . "$(dirname "$0")/lib.bash"
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 [ -x "$MOD2WAV" ] || fail "mod2wav not built (ZOOT_TOOLS=ON)"
+# soundtrack_checks.py times the positions with modtrace, built beside mod2wav.
+MODTRACE="$ZOOT_BUILD/tools/modtrace/modtrace"
+[ -x "$MODTRACE" ] || fail "modtrace not built (ZOOT_TOOLS=ON)"
 command -v xmp >/dev/null || fail "xmp missing: run 'bash scripts/setup all'"
 PY=python3
 $PY -c 'import numpy' 2>/dev/null || PY=/usr/bin/python3
 $PY -c 'import numpy' 2>/dev/null || fail "python3-numpy missing: run 'bash scripts/setup all'"
-timeout -k 5 300 $PY "$ZOOT_SRC/tests/content/soundtrack_checks.py" --check "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" \
-  || fail "the soundtrack misses a floor"
+MOD="$ZOOT_SRC/data/bigtune.mod"
+score_title=$(sed -n '/^title[ \t]/{s/^title[ \t]*//;s/[ \t\r]*$//;p;q}' "$ZOOT_SRC/data/bigtune.score")
+mod_title=$(head -c 20 "$MOD" | tr '\0' '\n' | sed -n '1{s/[^[:print:]]//g;p}')
+if [ "$mod_title" != "$score_title" ]; then
+  echo "skipped: data/bigtune.mod was not built by songc from data/bigtune.score (its title is \"$mod_title\"," \
+    "the score's \"$score_title\"): these checks measure that score's module (8 channels in its roles, kick," \
+    "snare, hats, bass, pads, arpeggios, lead, echoes; 26 positions or more)"
+  exit 77
+fi
+rc=0
+timeout -k 5 300 $PY "$ZOOT_SRC/tests/content/soundtrack_checks.py" --check "$MOD2WAV" "$MOD" || rc=$?
+[ "$rc" -ne 3 ] || fail "data/bigtune.mod is not a module these checks can measure (the line above says why)"
+[ "$rc" -eq 0 ] || fail "the soundtrack misses a floor"
 echo "ok: soundtrack shape"

@@ -97,6 +97,7 @@ TEST(DrawingLoad, RejectsBadFilesWithAReason)
         thousand += "0\n";
     Owned big(load_text(thousand + "-1\n"));
     ASSERT_NE(big.rec, nullptr) << drawing_errorstr;
+    EXPECT_EQ(drawing_errorstr, nullptr) << "a success after a failure leaves no reason";
     EXPECT_EQ(big.rec->nstrokes, 1000);
     drawing_rec *rec = load_text("1 -65536 -65328 +1 65534 65743 -1 trailing text is never read");
     Owned own(rec);

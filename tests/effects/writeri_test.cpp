@@ -183,10 +183,12 @@ TEST(Writeri, PlacementAndClipping)
 TEST(Writeri, LoadingTheFont)
 {
     font_fill(200);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(writeri_init(ZOOT_TEST_DATA "/no_such_font.raw"), -1);
-    EXPECT_EQ(writeri_init(ZOOT_TEST_DATA "/no_such_font.raw"), -1);
-    const std::string err = testing::internal::GetCapturedStderr();
+    std::string err;
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(writeri_init(ZOOT_TEST_DATA "/no_such_font.raw"), -1);
+        if (writeri_errorstr)
+            err += std::string(writeri_errorstr) + "\n";
+    }
     EXPECT_NE(err.find("no_such_font.raw"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     for (uint8_t p : fontbuf)

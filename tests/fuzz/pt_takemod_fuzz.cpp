@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // ticks and 16000 samples per input, to keep each run short.
     const int32_t rates[8] = {47, 47, 300, 1000, 2205, 4410, 44100, 1};
     mzx_rate = rates[knobs[0] & 7];
-    const int span = MZX_OUTRATE / mzx_rate;
+    const int span = mzx_ticklength(mzx_rate);
     const int total = span > 62 ? 16000 : 256 * span;
     // Buffer sizes in samples: the device's, around a tick, and odd ones.
     const int sizes[8] = {2048, 938, 937, 939, 1, 333, 4096, 1500};

@@ -210,7 +210,7 @@ TEST(Pace, PositionOfTheSampleBeingHeard)
     EXPECT_EQ(pace_position_at(0), -37) << "nothing mixed yet";
     for (int b = 0; b < 40; b++)
         pace_mix(); // 81920 samples: ticks 0..87 begun
-    EXPECT_EQ(pace_mixed, 40 * PACE_BUFFER);
+    EXPECT_EQ(pace_mixed, 40 * MZX_BUFFER);
     EXPECT_EQ(mzx_position(), 100 + 23) << "published: the latest tick, row 87";
     const struct {
         int64_t sample;
@@ -230,10 +230,10 @@ TEST(Pace, PositionOfTheSampleBeingHeard)
     EXPECT_EQ(pace_position_since(938 * 5 + 100), 938 * 5) << "row 5 is heard from its tick on";
     EXPECT_EQ(pace_position_since(500000), 500000) << "not mixed yet";
 
-    pace_fill_to(40 * PACE_BUFFER + 1);
-    EXPECT_EQ(pace_mixed, 41 * PACE_BUFFER) << "whole buffers, up to the sample asked for";
+    pace_fill_to(40 * MZX_BUFFER + 1);
+    EXPECT_EQ(pace_mixed, 41 * MZX_BUFFER) << "whole buffers, up to the sample asked for";
     pace_fill_to(10);
-    EXPECT_EQ(pace_mixed, 41 * PACE_BUFFER) << "nothing more when it is already there";
+    EXPECT_EQ(pace_mixed, 41 * MZX_BUFFER) << "nothing more when it is already there";
     mzx_tickhook = nullptr;
     mzx_rate = 0;
     mzx_carry = 0;
@@ -250,18 +250,22 @@ TEST(Pace, WatchedPositionOnceReached)
     mzx_rate = 47;
     mzx_carry = 0;
     pace_reset();
-    pace_watch(1263);
-    pace_fill_to(938 * 831 - PACE_BUFFER);
-    EXPECT_EQ(pace_reached_at, -1) << "tick 831 not begun";
+    mzx_watch(1263);
+    pace_fill_to(938 * 831 - MZX_BUFFER);
+    EXPECT_EQ(mzx_reached_at(), -1) << "tick 831 not begun";
     pace_fill_to(938 * 2000);
-    EXPECT_EQ(pace_reached_at, 938 * 831);
-    EXPECT_EQ(pace_reached_pos, 1263);
+    EXPECT_EQ(mzx_reached_at(), 938 * 831);
+    EXPECT_EQ(mzx_reached_pos(), 1263);
     EXPECT_NE(pace_position_at(938 * 831), 1263) << "no longer among the kept ticks";
-    pace_watch(1300);
+    // A frame shows the end once it has been heard, though the song has left it.
+    EXPECT_EQ(mzx_endhold(5, 938 * 831 - 1), 5) << "not heard yet";
+    EXPECT_EQ(mzx_endhold(5, 938 * 831), 1263);
+    EXPECT_EQ(mzx_endhold(1300, 938 * 831), 1300) << "beyond the end already";
+    mzx_watch(1300);
     pace_fill_to(938 * 3000);
-    EXPECT_EQ(pace_reached_at, -1) << "never reached";
-    pace_reset();
-    EXPECT_EQ(pace_reached_at, -1);
+    EXPECT_EQ(mzx_reached_at(), -1) << "never reached";
+    ASSERT_EQ(mzx_get(module.data(), static_cast<uint32_t>(module.size())), 1);
+    EXPECT_EQ(mzx_reached_at(), -1);
     mzx_tickhook = nullptr;
     mzx_rate = 0;
     mzx_carry = 0;

@@ -75,6 +75,11 @@ TEST(PtLoad, RejectsWithMessageAndTouchesNothing)
         EXPECT_EQ(c.bytes, before) << c.what << ": buffer changed";
     }
     EXPECT_EQ(pt_takemod(nullptr, 0), 0);
+    // A module taken after a refused one leaves no reason behind.
+    std::vector<uint8_t> good = Mod(4, "M.K.", 1).build();
+    install_recorder();
+    EXPECT_EQ(pt_takemod(good.data(), static_cast<uint32_t>(good.size())), 1);
+    EXPECT_EQ(pt_errorstr, nullptr);
 }
 
 TEST(PtLoad, HeaderFields)

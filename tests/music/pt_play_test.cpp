@@ -38,7 +38,6 @@ void run(const std::vector<Scenario> &table)
         auto bytes = mod.build();
         auto got = play(bytes, static_cast<int>(s.ticks.size()));
         EXPECT_EQ(got, s.ticks) << s.name;
-        pt_glissando[0] = 0; // kept by pt_init, like the default panning
     }
 }
 

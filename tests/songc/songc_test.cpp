@@ -290,12 +290,48 @@ TEST(SongTimeline, FollowsSpeedLoopsDelaysAndBreaks)
                               "pattern p\n  0: a\nend\npattern q\n  1: b\nend\npattern r\n  2: -\nend\n"
                               "order p q r\n",
                           "t.score");
-    std::vector<double> t = song_timeline(s, 50.0);
+    // Played by the demo's player; the ticks in seconds at 50 ticks a second.
+    song_times played = song_play(song_write(s), 100000);
+    std::vector<double> t;
+    for (const song_start &st : played.starts)
+        t.push_back(st.tick / 50.0);
+    t.push_back(played.end / 50.0);
     ASSERT_EQ(t.size(), 4u);
     EXPECT_DOUBLE_EQ(t[0], 0.0);
     EXPECT_DOUBLE_EQ(t[1], 67 * 3 / 50.0);
     EXPECT_DOUBLE_EQ(t[2], 68 * 3 / 50.0);
     EXPECT_DOUBLE_EQ(t[3], (68 + 32) * 3 / 50.0);
+}
+
+TEST(SongTimeline, ASongThatNeverComesBackStopsAtTheLimit)
+{
+    // F00 holds the song on its first row for ever.
+    song s = song_compile("channels 4\nphrase a len=64\n  ~+F00\nend\npattern p\n  0: a\nend\norder p p\n", "t.score");
+    song_times played = song_play(song_write(s), 1000);
+    ASSERT_EQ(played.starts.size(), 1u);
+    EXPECT_EQ(played.starts[0].position, 0);
+    EXPECT_EQ(played.end, -1);
+}
+
+TEST(SongWarnings, CommandsThePlayerIgnoresAreNamedOnceAKindAndKept)
+{
+    // Tempo, panning (mono mix), filter and invert loop: one warning a kind at
+    // its first line; speeds (F06, F1F) are played and get none.
+    song s = song_compile(
+        "channels 4\nsample t kind=tone cycle=32 cycles=2\n"
+        "phrase a inst=t\n  C-2+F80 C-2+F96 ~+801 ~+E01\n  ~+EF1 ~+E85 ~+F06 ~+F1F\nend\n"
+        "pattern p\n  0: a\nend\norder p\n",
+        "t.score");
+    const char *want[] = {"t.score:4: F80 sets the tempo, which the player ignores",
+                          "t.score:4: 801 sets the panning, which changes nothing", "t.score:4: E01 (filter)",
+                          "t.score:5: EF1 (invert loop)"};
+    ASSERT_EQ(s.warnings.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); i++)
+        EXPECT_EQ(s.warnings[i].rfind(want[i], 0), 0u) << s.warnings[i];
+    // The module keeps them.
+    const song_cell &first = s.patterns.at(0).at(0);
+    EXPECT_EQ(first.cmd, 0xF);
+    EXPECT_EQ(first.param, 0x80);
 }
 
 TEST(SongSamples, LikeCopiesTheSoundWithAnotherVolume)
@@ -400,6 +436,8 @@ TEST(SongWav, BadFilesAndLoopsAreNamed)
     d.put("empty.wav", wav_bytes(1, 1, 16, ""));
     d.put("text.wav", "hello, this is not a sound file at all");
     d.put("nodata.wav", good.substr(0, 36));
+    // A Sun .au file, 8-bit linear mono: a sound libsndfile reads, but no WAV.
+    d.put("au.wav", std::string(".snd\0\0\0\x18\0\0\0\x04\0\0\0\x02\0\0\x56\x22\0\0\0\x01\x10\x20\x30\x40", 28));
     struct {
         std::string sample, message;
     } cases[] = {
@@ -413,6 +451,7 @@ TEST(SongWav, BadFilesAndLoopsAreNamed)
         {"wav=samples/empty.wav", "empty.wav: no sound in it"},
         {"wav=samples/text.wav", "text.wav: not a RIFF WAVE file"},
         {"wav=samples/nodata.wav", "nodata.wav: no data chunk"},
+        {"wav=samples/au.wav", "au.wav: not a RIFF WAVE file"},
         {"wav=samples/good.wav loop=1-4", "loop=1-4: loop points must be even"},
         {"wav=samples/good.wav loop=4-8", "loop=4-8 is not inside the 6 frames of samples/good.wav"},
         {"wav=samples/good.wav loop=4-4", "loop=4-4 is not inside"},

@@ -5,6 +5,7 @@
 // each frame asked for as raw RGB bytes, each RGB565 value with its low bits
 // zero, to OUTDIR/frame-<index>.rgb. Run from the repository root (data/).
 #include "demo/frame.h"
+#include "demo/palette.h"
 #include "demo/timeline.h"
 #include "platform/sdl/video.h"
 #include "music/mzx.h"
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
         frame_step(trace[i].first);
         if (!wanted.count(static_cast<long>(i)))
             continue;
-        vscr_present(scr, vscr_show);
+        vscr_present(scr, vscr_show, pal16);
         uint8_t *out = rgb.data();
         for (int y = 0; y < VSCR_H; y++) {
             const auto *row = reinterpret_cast<const uint16_t *>(static_cast<const uint8_t *>(scr->pixels) +

@@ -6,6 +6,7 @@
 #include "demo/capture.h"
 #include "demo/scenes.h"
 #include "effects/staraz.h"
+#include "effects/writeri.h"
 #include "toolkit.h"
 #include "vector/cgm.h"
 
@@ -96,6 +97,8 @@ static std::string render_scene(int scene_index, int picture, const char *file, 
         cgm_free(pic);
         return why + " (--scene runs the demo from the folder that holds data/)";
     }
+    if (writeri_errorstr)
+        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
     // The dancer's colours against the stars: drawn in the colours of the
     // scene's first picture, which is `pic` unless it stands in for another.
     const cgm_pic *stars[2] = {star_pic1, star_pic2};
@@ -256,7 +259,7 @@ int main(int argc, char **argv)
     cgm_primhook = note_line;
     cgm_pic *pic = cgm_load(files[0].c_str());
     if (!pic) {
-        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0].c_str(), cgm_errorstr ? cgm_errorstr : "cannot load");
+        std::fprintf(stderr, "cgm2png: %s: %s\n", files[0].c_str(), cgm_errorstr);
         return 1;
     }
     int prims = 0, tris = 0, untriangulated = 0;

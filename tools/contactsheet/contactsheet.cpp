@@ -71,7 +71,7 @@ static cgm_pic *load_pic(const std::string &dir, const char *name)
     std::string path = dir + "/" + name + ".cgm";
     cgm_pic *p = cgm_load(path.c_str());
     if (!p)
-        std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), cgm_errorstr ? cgm_errorstr : "cannot load");
+        std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), cgm_errorstr);
     return p;
 }
 
@@ -97,7 +97,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string dir = args[0];
-    if (writeri_init((dir + "/fontti.raw").c_str()) != 0)
+    int font = writeri_init((dir + "/fontti.raw").c_str());
+    if (writeri_errorstr)
+        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
+    if (font != 0)
         return 1;
     const char *names[] = {"ankels",  "fiske1", "fiske2", "strutter", "strutterblk",
                            "bottles", "stompi", "slappy", "stara",    "stara2"};
@@ -153,8 +156,7 @@ int main(int argc, char **argv)
             std::string name = scene_asset_name(a), path = dir + "/" + name + ".txt";
             drawing_rec *rec = drawing_load(path.c_str());
             if (!rec) {
-                std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(),
-                             drawing_errorstr ? drawing_errorstr : "cannot load");
+                std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), drawing_errorstr);
                 return 1;
             }
             palette pal;

@@ -7,15 +7,13 @@
 #include "cli.h"
 #include "toolkit.h"
 
-#include <sndfile.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
-static constexpr int BUFFER = 2048;
+static constexpr int BUFFER = MZX_BUFFER;
 // Callback buffers rendered per write to the file.
 static constexpr int BATCH = 16;
 // Without --seconds, a song that never comes back is cut here.
@@ -133,7 +131,7 @@ static void warn_tempo()
     for (int32_t t : tempos)
         if (t != first_tempo)
             also += (also.empty() ? "; also " : ", ") + std::to_string(t);
-    double at = static_cast<double>(first_tempo_tick * (MZX_OUTRATE / MUSIC_TICKRATE)) / MZX_OUTRATE;
+    double at = static_cast<double>(first_tempo_tick * mzx_ticklength(MUSIC_TICKRATE)) / MZX_OUTRATE;
     // A tracker plays tempo T at T * 2 / 5 ticks a second.
     std::fprintf(stderr,
                  "mod2wav: note: the module sets tempo %d (command F%02X, first at position %d row %d, %.1f s%s); "
@@ -182,15 +180,11 @@ int main(int argc, char **argv)
     // The WAV is written buffer by buffer as it is rendered: the song's end
     // is found at the start of the repeating row's tick, which lies inside
     // the buffer that started it, so nothing needs to be held back.
-    SF_INFO info{};
-    info.samplerate = MZX_OUTRATE;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *sf = sf_open(out, SFM_WRITE, &info);
-    if (!sf)
-        fail(std::string(out) + ": cannot write: " + sf_strerror(nullptr));
+    wav_file wav;
+    if (std::string err = wav_open(wav, out, MZX_OUTRATE); !err.empty())
+        fail(std::string(out) + ": " + err);
 
-    int64_t span = MZX_OUTRATE / MUSIC_TICKRATE;
+    int64_t span = mzx_ticklength(MUSIC_TICKRATE);
     int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
     int64_t written = 0;
     std::vector<int16_t> buf(static_cast<size_t>(BUFFER) * BATCH);
@@ -218,15 +212,14 @@ int main(int argc, char **argv)
         }
         if (written + filled > limit)
             filled = limit - written;
-        if (sf_write_short(sf, buf.data(), filled) != filled) {
-            std::string err = sf_strerror(sf);
-            sf_close(sf);
-            fail(std::string(out) + ": cannot write: " + err);
+        if (std::string err = wav_append(wav, buf.data(), filled); !err.empty()) {
+            wav_close(wav);
+            fail(std::string(out) + ": " + err);
         }
         written += filled;
     }
-    if (sf_close(sf) != 0)
-        fail(std::string(out) + ": cannot write");
+    if (std::string err = wav_close(wav); !err.empty())
+        fail(std::string(out) + ": " + err);
     if (seconds < 0 && loop_tick < 0)
         std::fprintf(stderr, "\nmod2wav: the song did not come back within %d s; cut there\n",
                      static_cast<int>(MAX_SECONDS));

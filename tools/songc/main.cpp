@@ -2,6 +2,9 @@
 #include "cli.h"
 #include "song.h"
 
+#include "demo/music_start.h"
+#include "music/mzx.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,9 +18,13 @@ static const char *kHelp = R"(Usage: songc SCORE OUT.mod [--quiet] [--timeline]
 Builds a MOD module (31 samples, "M.K." for 4 channels, "8CHN" for 8, ...)
 from a text score. The instruments are synthesised from their parameters; the
 same score always gives the same bytes. Prints a one-line summary unless
---quiet. --timeline also prints when each position starts, in seconds at
-the demo's 47 ticks a second. Exit status 0 on success, 1 with a "file:line: reason" message on a
-fault in the score, 2 on a usage error.
+--quiet. --timeline also prints when each position starts, in seconds, as the
+demo's own player plays the module at its 47 ticks a second, up to the end of
+the first pass (where the song comes back to a position it has played).
+Commands that the player ignores, or that the demo's mono mix cannot let be
+heard (tempo F20-FFF, panning 8xx and E8x, E0x, EFx), get one warning each,
+and the module is built all the same. Exit status 0 on success, 1 with a
+"file:line: reason" message on a fault in the score, 2 on a usage error.
 
   --quiet       no summary line
   --timeline    print the start of each position in seconds
@@ -79,6 +86,34 @@ line ending in \ continues on the next):
   order PATTERN ...       positions, in order (may repeat; lines add up)
 )";
 
+// Plays the module just built through the demo's own player and prints when
+// each position starts, in seconds of the demo's ticks; false when it cannot.
+static bool print_timeline(const song &s, const std::vector<uint8_t> &module)
+{
+    const int64_t span = mzx_ticklength(MUSIC_TICKRATE); // output samples a tick
+    const int64_t limit_s = 3600;
+    auto seconds = [span](int64_t tick) { return static_cast<double>(tick * span) / MZX_OUTRATE; };
+    song_times t;
+    try {
+        t = song_play(module, limit_s * MZX_OUTRATE / span);
+    } catch (const song_error &e) {
+        std::fprintf(stderr, "songc: %s\n", e.what());
+        return false;
+    }
+    for (const song_start &st : t.starts) {
+        // A jump and a loop on one row can leave the player past the order's end.
+        bool named = st.position >= 0 && static_cast<size_t>(st.position) < s.order.size();
+        std::printf("position %d %s %.3f\n", st.position,
+                    named ? s.pattern_names[s.order[st.position]].c_str() : "(past the order)", seconds(st.tick));
+    }
+    if (t.end >= 0)
+        std::printf("end %.3f\n", seconds(t.end));
+    else
+        std::fprintf(stderr, "songc: warning: the song does not come back to a position within %d s: no end\n",
+                     static_cast<int>(limit_s));
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     bool quiet = false, timeline = false;
@@ -134,11 +169,7 @@ int main(int argc, char **argv)
         std::printf("songc: %s: %zu positions, %zu patterns, %zu samples (%zu bytes), %zu bytes in all\n", out,
                     s.order.size(), s.patterns.size(), s.samples.size(), sample_bytes, bytes.size());
     }
-    if (timeline) {
-        std::vector<double> t = song_timeline(s, 44100.0 / 938); // ticks of 938 output samples
-        for (size_t i = 0; i + 1 < t.size(); i++)
-            std::printf("position %zu %s %.3f\n", i, s.pattern_names[s.order[i]].c_str(), t[i]);
-        std::printf("end %.3f\n", t.back());
-    }
+    if (timeline && !print_timeline(s, bytes))
+        return 1;
     return 0;
 }

@@ -1,10 +1,12 @@
 // Score parser and module writer of the song compiler.
 #include "song.h"
 
+#include "demo/music_start.h"
 #include "music/pt.h"
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -70,13 +72,39 @@ struct parser {
     }
 
     // "XYY": effect command (one hex digit) and parameter (two).
-    void effect(const std::string &s, song_cell &c) const
+    void effect(const std::string &s, song_cell &c)
     {
         if (s.size() != 3 ||
             !std::all_of(s.begin(), s.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
             fail("effect '" + s + "' must be three hex digits, like A04 or E93");
         c.cmd = std::stoi(s.substr(0, 1), nullptr, 16);
         c.param = std::stoi(s.substr(1), nullptr, 16);
+        warn_unheard(s, c);
+    }
+
+    // Commands the demo's player (or its mono mixer) does nothing with: the
+    // module keeps them, and the score's author hears of each kind once.
+    std::set<std::string> unheard_kinds;
+    void warn_unheard(const std::string &s, const song_cell &c)
+    {
+        int x = c.param >> 4;
+        std::string kind, why;
+        if (c.cmd == 0xF && c.param >= 32) {
+            kind = "tempo";
+            why = "sets the tempo, which the player ignores: it plays " + std::to_string(MUSIC_TICKRATE) +
+                  " ticks a second whatever the tempo (F01-F1F set the speed, in ticks a row)";
+        } else if (c.cmd == 0x8 || (c.cmd == 0xE && x == 8)) {
+            kind = "panning";
+            why = "sets the panning, which changes nothing: the demo mixes in mono";
+        } else if (c.cmd == 0xE && x == 0) {
+            kind = "filter";
+            why = "(filter) is ignored by the player";
+        } else if (c.cmd == 0xE && x == 0xF) {
+            kind = "invert loop";
+            why = "(invert loop) is ignored by the player";
+        }
+        if (!kind.empty() && unheard_kinds.insert(kind).second)
+            out.warnings.push_back(file + ":" + std::to_string(line) + ": " + s + " " + why);
     }
 
     static std::map<std::string, std::string> keyvals(const std::vector<std::string> &words, size_t from,
@@ -696,62 +724,6 @@ int song_period(int note)
     if (note < kFirstNote || note > kLastNote)
         return 0;
     return pt_periodtable[0][note]; // the player's own periods, finetune 0
-}
-
-std::vector<double> song_timeline(const song &s, double tick_rate)
-{
-    std::vector<double> starts;
-    int speed = 6, pos = 0, row = 0;
-    long ticks = 0;
-    std::vector<int> loop_start(s.channels, 0), loop_count(s.channels, 0);
-    starts.push_back(0);
-    for (int guard = 0; guard < 1000000; guard++) {
-        const auto &pat = s.patterns[s.order[pos]];
-        int next_row = row + 1, next_pos = pos, delay = 0;
-        bool jumped = false;
-        for (int c = 0; c < s.channels; c++) {
-            const song_cell &cl = pat[row * s.channels + c];
-            int x = cl.param >> 4, y = cl.param & 15;
-            if (cl.cmd == 0xF && cl.param > 0 && cl.param < 32)
-                speed = cl.param;
-            else if (cl.cmd == 0xB) {
-                next_pos = cl.param;
-                next_row = 0;
-                jumped = true;
-            } else if (cl.cmd == 0xD) {
-                if (!jumped)
-                    next_pos = pos + 1;
-                next_row = std::min(x * 10 + y, 63);
-                jumped = true;
-            } else if (cl.cmd == 0xE && x == 0xE) {
-                delay = std::max(delay, y);
-            } else if (cl.cmd == 0xE && x == 6) {
-                if (y == 0)
-                    loop_start[c] = row;
-                else if (loop_count[c] == 0) {
-                    loop_count[c] = y;
-                    next_row = loop_start[c];
-                } else if (--loop_count[c] > 0) {
-                    next_row = loop_start[c];
-                }
-            }
-        }
-        ticks += static_cast<long>(speed) * (1 + delay);
-        if (!jumped && next_row >= kRows) {
-            next_pos = pos + 1;
-            next_row = 0;
-        }
-        if (next_pos != pos || jumped) {
-            if (next_pos <= pos || next_pos >= static_cast<int>(s.order.size())) {
-                starts.push_back(ticks / tick_rate);
-                return starts; // the song wraps or jumps back: the first pass ends
-            }
-            starts.push_back(ticks / tick_rate);
-            pos = next_pos;
-        }
-        row = next_row;
-    }
-    return starts;
 }
 
 std::string song_signature(int channels)

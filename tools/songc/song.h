@@ -66,11 +66,23 @@ std::vector<int8_t> song_wav_read(const std::string &path);
 // The module bytes: 1084-byte header, patterns, sample data.
 std::vector<uint8_t> song_write(const song &s);
 
-// Start time in seconds of each position of the first pass through the order,
-// and (last entry) the time when the song wraps, playing rows as the player
-// does at `tick_rate` ticks a second: speed (F01-F1F), pattern loop (E6x),
-// pattern delay (EEx), pattern break (Dxy) and position jump (Bxx).
-std::vector<double> song_timeline(const song &s, double tick_rate);
+// When each position starts on the first pass through the song, in player
+// ticks from its start.
+struct song_start {
+    int position;
+    int64_t tick;
+};
+struct song_times {
+    std::vector<song_start> starts; // in the order they are played
+    int64_t end = -1;               // the tick that comes back to a position played before; -1: not within the limit
+};
+
+// Plays the module bytes (as song_write gives them) through the demo's own
+// loader and player, with no sound, for at most `max_ticks` ticks. Uses the
+// player's global state and driver table, which it gives back as it found
+// them but for the module, which is unloaded. Throws song_error when the
+// loader refuses the module.
+song_times song_play(std::vector<uint8_t> module, int64_t max_ticks);
 
 // Module signature for a channel count ("M.K." for 4, "8CHN" for 8, "16CH"...).
 std::string song_signature(int channels);

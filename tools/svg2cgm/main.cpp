@@ -186,17 +186,24 @@ static void emit(const region &r, int color, double tol, int depth, std::vector<
         emit(part, color, tol, depth + 1, out, dropped);
 }
 
-int main(int argc, char **argv)
-{
+// What the command line asks for.
+struct settings {
     inputs art;
-    art.tool = TOOL;
-    std::string outpath, name, plan_file, palette_from;
+    std::string outpath, name;
     double size = 4000, tol = 3, min_area = 20, snap = 20;
     int first = 1, last = 99, silhouette = 0;
     bool only_plan = false, stats = false;
     uint32_t matte = 0xffffff;
     std::map<int, entry> plan;
     std::map<uint32_t, uint32_t> recolor;
+};
+
+// Options: reads the command line into `set` and checks it as a whole.
+// Returns -1 to go on, or the exit status (after --help, --version or a
+// message).
+static int read_options(int argc, char **argv, settings &set)
+{
+    set.art.tool = TOOL;
     // Number values: the whole text, finite (and whole for indices).
     auto num = [](const std::string &v, double &d) {
         char *end;
@@ -213,47 +220,49 @@ int main(int argc, char **argv)
     auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
     auto entry_option = [&](bool reserved) {
         return [&, reserved](const std::string &v) {
-            return parse_entry(v, plan, reserved) ||
+            return parse_entry(v, set.plan, reserved) ||
                    refuse(std::string(reserved ? "--reserve" : "--fixed") + " needs I=RRGGBB with I from 1 to 99");
         };
     };
     std::vector<cli_option> options = {
-        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
-        {"name", 0, true, [&](const std::string &v) { return name = v, true; }},
+        {"output", 'o', true, [&](const std::string &v) { return set.outpath = v, true; }},
+        {"name", 0, true, [&](const std::string &v) { return set.name = v, true; }},
         {"size", 0, true,
          [&](const std::string &v) {
-             return (num(v, size) && size >= 16 && size <= 30000) || refuse("--size must be a number from 16 to 30000");
+             return (num(v, set.size) && set.size >= 16 && set.size <= 30000) ||
+                    refuse("--size must be a number from 16 to 30000");
          }},
         {"tolerance", 0, true,
          [&](const std::string &v) {
-             return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number");
+             return (num(v, set.tol) && set.tol > 0) || refuse("--tolerance must be a positive number");
          }},
         {"min-area", 0, true,
          [&](const std::string &v) {
-             return (num(v, min_area) && min_area >= 0) || refuse("--min-area must be a number of 0 or more");
+             return (num(v, set.min_area) && set.min_area >= 0) || refuse("--min-area must be a number of 0 or more");
          }},
         {"snap", 0, true,
          [&](const std::string &v) {
-             return (num(v, snap) && snap >= 0) || refuse("--snap must be a number of 0 or more");
+             return (num(v, set.snap) && set.snap >= 0) || refuse("--snap must be a number of 0 or more");
          }},
         {"first", 0, true,
          [&](const std::string &v) {
-             return (inum(v, first) && first >= 1 && first <= 99) || refuse("--first must be an index from 1 to 99");
+             return (inum(v, set.first) && set.first >= 1 && set.first <= 99) ||
+                    refuse("--first must be an index from 1 to 99");
          }},
         {"last", 0, true,
          [&](const std::string &v) {
-             return (inum(v, last) && last >= 1 && last <= 99) || refuse("--last must be an index from 1 to 99");
+             return (inum(v, set.last) && set.last >= 1 && set.last <= 99) ||
+                    refuse("--last must be an index from 1 to 99");
          }},
         {"silhouette", 0, true,
          [&](const std::string &v) {
-             return (inum(v, silhouette) && silhouette >= 1 && silhouette <= 99) ||
+             return (inum(v, set.silhouette) && set.silhouette >= 1 && set.silhouette <= 99) ||
                     refuse("--silhouette must be an index from 1 to 99");
          }},
         {"fixed", 0, true, entry_option(false)},
         {"reserve", 0, true, entry_option(true)},
         {"plan", 0, true,
-         [&](const std::string &v) {
-             plan_file = v;
+         [&](const std::string &plan_file) {
              std::ifstream f(plan_file);
              if (!f)
                  return refuse(plan_file + ": cannot open: " + std::strerror(errno));
@@ -267,47 +276,51 @@ int main(int argc, char **argv)
                  if (!(ls >> idx))
                      continue;
                  ls >> hex >> kind;
-                 if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
+                 if (!parse_entry(idx + "=" + hex, set.plan, kind == "reserved") ||
+                     (!kind.empty() && kind != "reserved"))
                      return refuse(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
              }
              return true;
          }},
-        {"only-plan", 0, false, [&](const std::string &) { return only_plan = true; }},
+        {"only-plan", 0, false, [&](const std::string &) { return set.only_plan = true; }},
         {"palette-from", 0, true,
          [&](const std::string &v) {
              std::string err;
-             palette_from = v;
-             if (!read_cgm_table(palette_from, plan, err))
+             if (!read_cgm_table(v, set.plan, err))
                  return refuse(err);
-             return only_plan = true;
+             return set.only_plan = true;
          }},
         {"recolor", 0, true,
          [&](const std::string &v) {
              uint32_t from, to;
              if (v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) || !parse_hex(v.substr(7), to))
                  return refuse("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
-             recolor[from] = to;
+             set.recolor[from] = to;
              return true;
          }},
-        {"matte", 0, true, [&](const std::string &v) { return parse_hex(v, matte) || refuse("--matte needs RRGGBB"); }},
-        {"stats", 0, false, [&](const std::string &) { return stats = true; }},
-        {"strict", 0, false, [&](const std::string &) { return art.strict = true; }},
+        {"matte", 0, true,
+         [&](const std::string &v) { return parse_hex(v, set.matte) || refuse("--matte needs RRGGBB"); }},
+        {"stats", 0, false, [&](const std::string &) { return set.stats = true; }},
+        {"strict", 0, false, [&](const std::string &) { return set.art.strict = true; }},
     };
-    if (int status = cli_parse(TOOL, usage, argc, argv, options, art.files); status >= 0)
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, set.art.files); status >= 0)
         return status;
-    if (art.files.empty())
+    if (set.art.files.empty())
         return fail("no input (see --help)");
-    if (first > last)
+    if (set.first > set.last)
         return fail("--first is above --last");
-    if (silhouette && !plan.count(silhouette))
-        return fail("--silhouette index " + std::to_string(silhouette) + " has no --fixed colour");
-    if (only_plan && plan.empty())
+    if (set.silhouette && !set.plan.count(set.silhouette))
+        return fail("--silhouette index " + std::to_string(set.silhouette) + " has no --fixed colour");
+    if (set.only_plan && set.plan.empty())
         return fail("--only-plan needs fixed entries");
+    // The picture's name: given, or the output file's without folder and
+    // extension; letters and digits only.
+    std::string &name = set.name;
     if (name.empty()) {
-        name = outpath.empty() ? "picture" : outpath;
-        size_t s = name.find_last_of('/');
-        if (s != std::string::npos)
-            name = name.substr(s + 1);
+        name = set.outpath.empty() ? "picture" : set.outpath;
+        size_t sl = name.find_last_of('/');
+        if (sl != std::string::npos)
+            name = name.substr(sl + 1);
         size_t d = name.find('.');
         if (d != std::string::npos)
             name = name.substr(0, d);
@@ -315,34 +328,51 @@ int main(int argc, char **argv)
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
+    return -1;
+}
 
-    // Two passes: the first finds the art's extent, the second flattens with the
-    // tolerance expressed in file units.
+// The art in file units: y up from the bottom left of its extent, the
+// larger side --size long.
+struct placed_art {
     std::vector<shape> shapes;
-    if (!read_inputs(art, 1e-2, shapes))
-        return 1;
-    extent box = extent_of(shapes, true);
+    double x0 = 0, y1 = 0, scale = 1;
+};
+
+// Inputs: two passes, the first finds the art's extent, the second flattens
+// the curves with the tolerance expressed in file units. False after saying
+// why.
+static bool read_art(settings &set, placed_art &art)
+{
+    if (!read_inputs(set.art, 1e-2, art.shapes))
+        return false;
+    extent box = extent_of(art.shapes, true);
     if (box.empty())
-        return fail("the input has nothing to draw");
-    double bx0 = box.x0, by1 = box.y1;
-    double scale = size / std::max(box.x1 - box.x0, box.y1 - box.y0);
-    if (!read_inputs(art, tol / scale * 0.5, shapes))
-        return 1;
+        return refuse(TOOL, "the input has nothing to draw");
+    art.x0 = box.x0;
+    art.y1 = box.y1;
+    art.scale = set.size / std::max(box.x1 - box.x0, box.y1 - box.y0);
+    return read_inputs(set.art, set.tol / art.scale * 0.5, art.shapes);
+}
+
+// Conversion, first step: the painted regions in paint order, in file
+// units, simplified and cleaned; consecutive pieces of one colour are merged.
+static std::vector<piece> paint_pieces(const settings &set, const placed_art &art)
+{
     auto to_int = [&](const subpath &sp) {
         ipath p;
         for (auto &q : sp.pts)
-            p.push_back({std::lround((q.x - bx0) * scale), std::lround((by1 - q.y) * scale)});
+            p.push_back({std::lround((q.x - art.x0) * art.scale), std::lround((art.y1 - q.y) * art.scale)});
         return p;
     };
     auto blend = [&](const paint &pa) {
         uint32_t c = pa.rgb;
-        auto it = recolor.find(c);
-        if (it != recolor.end())
+        auto it = set.recolor.find(c);
+        if (it != set.recolor.end())
             c = it->second;
         double al = std::clamp(pa.alpha, 0.0, 1.0);
         uint32_t o = 0;
         for (int sh = 16; sh >= 0; sh -= 8) {
-            double v = al * ((c >> sh) & 255) + (1 - al) * ((matte >> sh) & 255);
+            double v = al * ((c >> sh) & 255) + (1 - al) * ((set.matte >> sh) & 255);
             o |= static_cast<uint32_t>(std::lround(v)) << sh;
         }
         return o;
@@ -350,19 +380,17 @@ int main(int argc, char **argv)
     auto clean = [&](const ipaths &rings, bool evenodd) {
         ipaths simple;
         for (const region &r : regions_of(rings, evenodd)) {
-            simple.push_back(simplify_ring(r.outer, tol));
+            simple.push_back(simplify_ring(r.outer, set.tol));
             for (auto &h : r.holes)
-                simple.push_back(simplify_ring(h, tol));
+                simple.push_back(simplify_ring(h, set.tol));
         }
         return regions_of(simple, false);
     };
-
-    // Paint order pieces; consecutive pieces of one colour are merged.
     std::vector<piece> pieces;
     auto add = [&](uint32_t rgb, std::vector<region> regs) {
         std::vector<region> keep;
         for (auto &r : regs)
-            if (area_of(r) >= min_area)
+            if (area_of(r) >= set.min_area)
                 keep.push_back(std::move(r));
         if (keep.empty())
             return;
@@ -378,7 +406,7 @@ int main(int argc, char **argv)
             pieces.push_back({rgb, std::move(keep)});
         }
     };
-    for (const shape &s : shapes) {
+    for (const shape &s : art.shapes) {
         if (s.fill.set) {
             ipaths rings;
             for (auto &sp : s.paths)
@@ -386,21 +414,33 @@ int main(int argc, char **argv)
             add(blend(s.fill), clean(rings, s.evenodd));
         }
         if (s.stroke.set && s.stroke_width > 0) {
-            ClipperLib::ClipperOffset off(2.0, tol);
+            ClipperLib::ClipperOffset off(2.0, set.tol);
             for (auto &sp : s.paths)
                 off.AddPath(to_int(sp), ClipperLib::jtRound,
                             sp.closed ? ClipperLib::etClosedLine : ClipperLib::etOpenRound);
             ipaths res;
-            off.Execute(res, s.stroke_width * scale / 2);
+            off.Execute(res, s.stroke_width * art.scale / 2);
             add(blend(s.stroke), clean(res, false));
         }
     }
     for (auto &p : pieces)
         for (auto &r : p.regs)
             p.area += area_of(r);
+    return pieces;
+}
 
-    // Colours: fixed entries first, then the art's own colours by first use;
-    // when they do not fit, the closest pair (weighted by area) merges.
+// The colour table and which entry each of the art's colours is drawn with.
+struct colours {
+    std::map<int, uint32_t> table;
+    std::map<uint32_t, int> index_of;
+    int top = 0; // the last entry written
+};
+
+// Conversion, second step: fixed entries first, then the art's own colours
+// by first use; when they do not fit, the closest pair (weighted by area)
+// merges. False after saying why.
+static bool plan_colours(const settings &set, const std::vector<piece> &pieces, colours &out)
+{
     std::vector<uint32_t> distinct;
     std::map<uint32_t, double> weight;
     for (auto &p : pieces) {
@@ -408,12 +448,12 @@ int main(int argc, char **argv)
             distinct.push_back(p.rgb);
         weight[p.rgb] += p.area;
     }
-    std::map<uint32_t, int> index_of;
+    std::map<uint32_t, int> &index_of = out.index_of;
     std::vector<uint32_t> free_colors;
     for (uint32_t c : distinct) {
         int best = 0;
         double bd = 1e300;
-        for (auto &[i, e] : plan)
+        for (auto &[i, e] : set.plan)
             if (!e.reserved) {
                 double d = cdist(c, e.rgb);
                 if (d < bd) {
@@ -421,18 +461,18 @@ int main(int argc, char **argv)
                     best = i;
                 }
             }
-        if (silhouette)
-            index_of[c] = silhouette;
-        else if (best && (only_plan || bd <= snap))
+        if (set.silhouette)
+            index_of[c] = set.silhouette;
+        else if (best && (set.only_plan || bd <= set.snap))
             index_of[c] = best;
-        else if (only_plan)
-            return fail("--only-plan: the plan has no colour the art can use");
+        else if (set.only_plan)
+            return refuse(TOOL, "--only-plan: the plan has no colour the art can use");
         else
             free_colors.push_back(c);
     }
     std::vector<int> slots;
-    for (int i = first; i <= last; i++)
-        if (!plan.count(i))
+    for (int i = set.first; i <= set.last; i++)
+        if (!set.plan.count(i))
             slots.push_back(i);
     // Clusters of colours, merged until they fit the free slots.
     struct cluster {
@@ -450,7 +490,7 @@ int main(int argc, char **argv)
         cl.push_back({{c}, double((c >> 16) & 255), double((c >> 8) & 255), double(c & 255), w});
     }
     if (!cl.empty() && slots.empty())
-        return fail("no free colour index between --first and --last");
+        return refuse(TOOL, "no free colour index between --first and --last");
     while (cl.size() > slots.size()) {
         size_t bi = 0, bj = 1;
         double bd = 1e300;
@@ -470,27 +510,39 @@ int main(int argc, char **argv)
         a.members.insert(a.members.end(), b.members.begin(), b.members.end());
         cl.erase(cl.begin() + static_cast<long>(bj));
     }
-    std::map<int, uint32_t> table;
-    for (auto &[i, e] : plan)
-        table[i] = e.rgb;
+    for (auto &[i, e] : set.plan)
+        out.table[i] = e.rgb;
     for (size_t k = 0; k < cl.size(); k++) {
-        table[slots[k]] = cl[k].rgb();
+        out.table[slots[k]] = cl[k].rgb();
         for (uint32_t c : cl[k].members)
             index_of[c] = slots[k];
     }
-    if (table.empty())
-        return fail("no colours");
-    int top = table.rbegin()->first;
+    if (out.table.empty())
+        return refuse(TOOL, "no colours");
+    out.top = out.table.rbegin()->first;
+    return true;
+}
 
+// Conversion, last step: every region as polygons the reader can fill, in
+// paint order; a region that cannot be made fillable is left out, with one
+// warning for all of them.
+static std::vector<outpoly> fillable_polygons(const settings &set, const std::vector<piece> &pieces,
+                                              const colours &cols)
+{
     std::vector<outpoly> polys;
     int dropped = 0;
     for (auto &p : pieces)
         for (auto &r : p.regs)
-            emit(r, index_of[p.rgb], tol, 0, polys, dropped);
+            emit(r, cols.index_of.at(p.rgb), set.tol, 0, polys, dropped);
     if (dropped)
         std::fprintf(stderr, "svg2cgm: warning: %d small regions could not be made fillable and were left out\n",
                      dropped);
+    return polys;
+}
 
+// Output: the clear-text CGM picture; `npts` gets its number of points.
+static std::string cgm_text(const std::string &name, const colours &cols, const std::vector<outpoly> &polys, long &npts)
+{
     std::ostringstream o;
     o << "BEGMF \"" << name << "\";\n"
       << "mfversion 1;\n"
@@ -505,15 +557,16 @@ int main(int argc, char **argv)
     o << "vdcext (0,0) (" << mx << "," << my << ");\n"
       << "BEGPICBODY;\n"
       << "colrtable 1";
-    for (int i = 1; i <= top; i++) {
-        uint32_t c = table.count(i) ? table[i] : 0;
+    for (int i = 1; i <= cols.top; i++) {
+        auto it = cols.table.find(i);
+        uint32_t c = it != cols.table.end() ? it->second : 0;
         o << "\n  " << (c >> 16) << " " << ((c >> 8) & 255) << " " << (c & 255);
     }
     o << ";\n"
       << "intstyle SOLID;\n"
       << "edgevis OFF;\n";
     int cur = -1;
-    long npts = 0;
+    npts = 0;
     for (auto &p : polys) {
         if (p.color != cur) {
             o << "fillcolr " << p.color << ";\n";
@@ -527,10 +580,27 @@ int main(int argc, char **argv)
         npts += static_cast<long>(p.pts.size());
     }
     o << "ENDPIC;\nENDMF;\n";
-    if (!write_output(TOOL, outpath, o.str()))
+    return o.str();
+}
+
+int main(int argc, char **argv)
+{
+    settings set;
+    if (int status = read_options(argc, argv, set); status >= 0)
+        return status;
+    placed_art art;
+    if (!read_art(set, art))
         return 1;
-    if (stats)
+    std::vector<piece> pieces = paint_pieces(set, art);
+    colours cols;
+    if (!plan_colours(set, pieces, cols))
+        return 1;
+    std::vector<outpoly> polys = fillable_polygons(set, pieces, cols);
+    long npts;
+    if (!write_output(TOOL, set.outpath, cgm_text(set.name, cols, polys, npts)))
+        return 1;
+    if (set.stats)
         std::fprintf(stderr, "svg2cgm: %s: %d colour entries (%zu used by the art), %zu polygons, %ld points\n",
-                     name.c_str(), top, index_of.size(), polys.size(), npts);
+                     set.name.c_str(), cols.top, cols.index_of.size(), polys.size(), npts);
     return 0;
 }

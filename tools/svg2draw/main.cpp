@@ -70,45 +70,6 @@ static double length(const polyline &p)
     return l;
 }
 
-static polyline simplify_open(const polyline &p, double tol)
-{
-    if (p.size() <= 2)
-        return p;
-    ipath ip;
-    for (auto &q : p)
-        ip.push_back({std::lround(q.x * 1024), std::lround(q.y * 1024)});
-    // Reuse the ring simplifier on the open line by keeping both ends.
-    std::vector<bool> keep(p.size(), false);
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> st{{0, p.size() - 1}};
-    while (!st.empty()) {
-        auto [a, b] = st.back();
-        st.pop_back();
-        if (b <= a + 1)
-            continue;
-        double best = -1;
-        size_t bi = a;
-        double dx = p[b].x - p[a].x, dy = p[b].y - p[a].y, l2 = dx * dx + dy * dy;
-        for (size_t i = a + 1; i < b; i++) {
-            double px = p[i].x - p[a].x, py = p[i].y - p[a].y;
-            double t = l2 > 0 ? std::clamp((px * dx + py * dy) / l2, 0.0, 1.0) : 0;
-            double d = std::hypot(px - t * dx, py - t * dy);
-            if (d > best)
-                best = d, bi = i;
-        }
-        if (best > tol) {
-            keep[bi] = true;
-            st.push_back({a, bi});
-            st.push_back({bi, b});
-        }
-    }
-    polyline out;
-    for (size_t i = 0; i < p.size(); i++)
-        if (keep[i])
-            out.push_back(p[i]);
-    return out;
-}
-
 static polyline resample(const polyline &p, int k)
 {
     double total = length(p);
@@ -129,14 +90,20 @@ static polyline resample(const polyline &p, int k)
     return out;
 }
 
-int main(int argc, char **argv)
-{
+// What the command line asks for.
+struct settings {
     inputs art;
-    art.tool = TOOL;
     std::string outpath;
     double bx0 = 0, by0 = 0, bx1 = 320, by1 = 200, tol = 0.3, gap = 1.2, min_len = 2;
     long segments = 0;
     bool silhouette = true, stats = false;
+};
+
+// Options: reads the command line into `set`. Returns -1 to go on, or the
+// exit status (after --help, --version or a message).
+static int read_options(int argc, char **argv, settings &set)
+{
+    set.art.tool = TOOL;
     auto num = [](const std::string &v, double &d) {
         char *end;
         d = std::strtod(v.c_str(), &end);
@@ -144,11 +111,11 @@ int main(int argc, char **argv)
     };
     auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
     std::vector<cli_option> options = {
-        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
+        {"output", 'o', true, [&](const std::string &v) { return set.outpath = v, true; }},
         {"box", 0, true,
          [&](const std::string &v) {
-             return (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &bx0, &by0, &bx1, &by1) == 4 && bx1 > bx0 &&
-                     by1 > by0) ||
+             return (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &set.bx0, &set.by0, &set.bx1, &set.by1) == 4 &&
+                     set.bx1 > set.bx0 && set.by1 > set.by0) ||
                     refuse("--box needs X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
          }},
         {"segments", 0, true,
@@ -156,33 +123,46 @@ int main(int argc, char **argv)
              double d;
              if (!num(v, d) || d < 1 || d > 1e6 || d != std::floor(d))
                  return refuse("--segments must be a whole number from 1 to 1000000");
-             segments = static_cast<long>(d);
+             set.segments = static_cast<long>(d);
              return true;
          }},
         {"tolerance", 0, true,
          [&](const std::string &v) {
-             return (num(v, tol) && tol > 0) || refuse("--tolerance must be a positive number");
+             return (num(v, set.tol) && set.tol > 0) || refuse("--tolerance must be a positive number");
          }},
         {"gap", 0, true,
          [&](const std::string &v) {
-             return (num(v, gap) && gap >= 0) || refuse("--gap must be a number of 0 or more");
+             return (num(v, set.gap) && set.gap >= 0) || refuse("--gap must be a number of 0 or more");
          }},
         {"min-length", 0, true,
          [&](const std::string &v) {
-             return (num(v, min_len) && min_len >= 0) || refuse("--min-length must be a number of 0 or more");
+             return (num(v, set.min_len) && set.min_len >= 0) || refuse("--min-length must be a number of 0 or more");
          }},
-        {"no-silhouette", 0, false, [&](const std::string &) { return !(silhouette = false); }},
-        {"stats", 0, false, [&](const std::string &) { return stats = true; }},
-        {"strict", 0, false, [&](const std::string &) { return art.strict = true; }},
+        {"no-silhouette", 0, false, [&](const std::string &) { return !(set.silhouette = false); }},
+        {"stats", 0, false, [&](const std::string &) { return set.stats = true; }},
+        {"strict", 0, false, [&](const std::string &) { return set.art.strict = true; }},
     };
-    if (int status = cli_parse(TOOL, usage, argc, argv, options, art.files); status >= 0)
+    if (int status = cli_parse(TOOL, usage, argc, argv, options, set.art.files); status >= 0)
         return status;
-    if (art.files.empty())
+    if (set.art.files.empty())
         return fail("no input (see --help)");
+    return -1;
+}
 
+// The art in screen pixels: centred in the box and as large as fits.
+struct placed_art {
+    std::vector<shape> shapes;
+    double scale = 1, ox = 0, oy = 0;
+    pt to_px(pt q) const { return pt{ox + q.x * scale, oy + q.y * scale}; }
+};
+
+// Inputs: two passes, the first finds the art's extent, the second flattens
+// the curves with the tolerance expressed in pixels. False after saying why.
+static bool read_art(settings &set, placed_art &art)
+{
     // Lines follow colour areas, not their opacity: translucent paint is
     // drawn as opaque, and paint that cannot be seen not at all.
-    art.review = [](image &img) {
+    set.art.review = [](image &img) {
         warning seethrough{"translucent paint (opacity, fill-opacity, rgba): drawn as opaque", 0, 0};
         for (auto &s : img.shapes)
             for (paint *pa : {&s.fill, &s.stroke})
@@ -195,27 +175,41 @@ int main(int argc, char **argv)
         if (seethrough.count)
             img.warnings.push_back(seethrough);
     };
-    std::vector<shape> shapes;
-    if (!read_inputs(art, 1e-2, shapes))
-        return 1;
-    extent art_box = extent_of(shapes, false);
+    if (!read_inputs(set.art, 1e-2, art.shapes))
+        return false;
+    extent art_box = extent_of(art.shapes, false);
     if (art_box.empty())
-        return fail("the input has nothing to draw");
+        return refuse(TOOL, "the input has nothing to draw");
     double ax0 = art_box.x0, ay0 = art_box.y0, ax1 = art_box.x1, ay1 = art_box.y1;
-    double scale = std::min((bx1 - bx0) / std::max(ax1 - ax0, 1e-9), (by1 - by0) / std::max(ay1 - ay0, 1e-9));
-    double ox = (bx0 + bx1) / 2 - (ax0 + ax1) / 2 * scale, oy = (by0 + by1) / 2 - (ay0 + ay1) / 2 * scale;
-    if (!read_inputs(art, tol / scale * 0.5, shapes))
-        return 1;
-    auto to_px = [&](pt q) { return pt{ox + q.x * scale, oy + q.y * scale}; };
+    art.scale =
+        std::min((set.bx1 - set.bx0) / std::max(ax1 - ax0, 1e-9), (set.by1 - set.by0) / std::max(ay1 - ay0, 1e-9));
+    art.ox = (set.bx0 + set.bx1) / 2 - (ax0 + ax1) / 2 * art.scale;
+    art.oy = (set.by0 + set.by1) / 2 - (ay0 + ay1) / 2 * art.scale;
+    return read_inputs(set.art, set.tol / art.scale * 0.5, art.shapes);
+}
+
+static ipath to_units(const polyline &l)
+{
+    ipath ip;
+    for (auto &q : l)
+        ip.push_back({std::lround(q.x * unit), std::lround(q.y * unit)});
+    return ip;
+}
+
+// Conversion, first step: the lines to draw in groups, in drawing order:
+// the silhouette (unless left out), then the boundaries of the visible area
+// of each colour, the largest area first, then the stroked paths.
+static std::vector<std::vector<polyline>> line_groups(const settings &set, const placed_art &art)
+{
+    const std::vector<shape> &shapes = art.shapes;
     auto to_int = [&](const subpath &sp) {
         ipath p;
         for (auto &q : sp.pts) {
-            pt s = to_px(q);
+            pt s = art.to_px(q);
             p.push_back({std::lround(s.x * unit), std::lround(s.y * unit)});
         }
         return p;
     };
-
     // Visible area of every filled shape (what later shapes leave uncovered), grouped by colour.
     std::vector<ipaths> fills(shapes.size());
     for (size_t i = 0; i < shapes.size(); i++)
@@ -226,7 +220,7 @@ int main(int argc, char **argv)
             ClipperLib::SimplifyPolygons(rings, fills[i],
                                          shapes[i].evenodd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero);
         }
-    ipaths above, all;
+    ipaths above;
     std::map<uint32_t, ipaths> by_color;
     std::vector<uint32_t> color_order;
     for (size_t i = shapes.size(); i-- > 0;) {
@@ -246,9 +240,7 @@ int main(int argc, char **argv)
         u.AddPaths(fills[i], ClipperLib::ptClip, true);
         u.Execute(ClipperLib::ctUnion, above, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     }
-    all = above;
 
-    // Groups of lines in drawing order.
     std::vector<std::vector<polyline>> groups;
     auto rings_to_lines = [&](const ipaths &rings) {
         std::vector<polyline> out;
@@ -263,8 +255,8 @@ int main(int argc, char **argv)
         }
         return out;
     };
-    if (silhouette)
-        groups.push_back(rings_to_lines(all));
+    if (set.silhouette)
+        groups.push_back(rings_to_lines(above));
     std::vector<std::pair<double, uint32_t>> areas;
     for (uint32_t c : color_order) {
         ipaths merged;
@@ -284,26 +276,29 @@ int main(int argc, char **argv)
             for (auto &sp : s.paths) {
                 polyline l;
                 for (auto &q : sp.pts)
-                    l.push_back(to_px(q));
+                    l.push_back(art.to_px(q));
                 if (sp.closed && !l.empty())
                     l.push_back(l.front());
                 strokes_src.push_back(std::move(l));
             }
     if (!strokes_src.empty())
         groups.push_back(strokes_src);
+    return groups;
+}
 
-    // Each line only where nothing has been drawn near it yet.
+// Conversion, second step: the strokes in drawing order, each line only
+// where nothing has been drawn near it yet, simplified; the pen goes from
+// the top of the box to the nearest next stroke.
+static std::vector<polyline> order_strokes(const settings &set, const std::vector<std::vector<polyline>> &groups)
+{
     ipaths covered;
     std::vector<polyline> out;
-    pt pen{(bx0 + bx1) / 2, by0};
+    pt pen{(set.bx0 + set.bx1) / 2, set.by0};
     for (auto &g : groups) {
         std::vector<polyline> fresh;
         for (auto &l : g) {
-            ipath ip;
-            for (auto &q : l)
-                ip.push_back({std::lround(q.x * unit), std::lround(q.y * unit)});
             ClipperLib::Clipper c;
-            c.AddPath(ip, ClipperLib::ptSubject, false);
+            c.AddPath(to_units(l), ClipperLib::ptSubject, false);
             c.AddPaths(covered, ClipperLib::ptClip, true);
             ClipperLib::PolyTree t;
             c.Execute(ClipperLib::ctDifference, t, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
@@ -313,8 +308,8 @@ int main(int argc, char **argv)
                 polyline pl;
                 for (auto &q : pc)
                     pl.push_back({q.X / unit, q.Y / unit});
-                pl = simplify_open(pl, tol);
-                if (pl.size() >= 2 && length(pl) >= min_len)
+                pl = simplify_line(pl, set.tol);
+                if (pl.size() >= 2 && length(pl) >= set.min_len)
                     fresh.push_back(std::move(pl));
             }
         }
@@ -353,23 +348,28 @@ int main(int argc, char **argv)
             if (rev)
                 std::reverse(pl.begin(), pl.end());
             pen = pl.back();
-            ipath ip;
-            for (auto &q : pl)
-                ip.push_back({std::lround(q.x * unit), std::lround(q.y * unit)});
-            drawn.push_back(ip);
+            drawn.push_back(to_units(pl));
             out.push_back(std::move(pl));
         }
-        if (gap > 0 && !drawn.empty()) {
+        if (set.gap > 0 && !drawn.empty()) {
             ClipperLib::ClipperOffset off;
             off.AddPaths(drawn, ClipperLib::jtRound, ClipperLib::etOpenRound);
             ipaths grown;
-            off.Execute(grown, gap * unit);
+            off.Execute(grown, set.gap * unit);
             ClipperLib::Clipper u;
             u.AddPaths(covered, ClipperLib::ptSubject, true);
             u.AddPaths(grown, ClipperLib::ptClip, true);
             u.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         }
     }
+    return out;
+}
+
+// Conversion, last step: at most 1000 strokes (the shortest left out, with
+// a warning) and, with --segments, exactly that many segments in all, shared
+// by length. False after saying why.
+static bool fit_strokes(const settings &set, std::vector<polyline> &out)
+{
     if (out.size() > 1000) {
         std::vector<size_t> idx(out.size());
         for (size_t i = 0; i < idx.size(); i++)
@@ -386,10 +386,12 @@ int main(int argc, char **argv)
         out.swap(k);
     }
     if (out.empty())
-        return fail("no lines to draw");
+        return refuse(TOOL, "no lines to draw");
+    long segments = set.segments;
     if (segments > 0) {
         if (segments < static_cast<long>(out.size()))
-            return fail("--segments is smaller than the number of strokes (" + std::to_string(out.size()) + ")");
+            return refuse(TOOL,
+                          "--segments is smaller than the number of strokes (" + std::to_string(out.size()) + ")");
         double total = 0;
         for (auto &p : out)
             total += length(p);
@@ -413,8 +415,15 @@ int main(int argc, char **argv)
         for (size_t i = 0; i < out.size(); i++)
             out[i] = resample(out[i], static_cast<int>(k[i]));
     }
+    return true;
+}
+
+// Output: the stroke text file, eighth pixels with y shifted for the
+// reader; `nseg` gets the number of segments.
+static std::string stroke_text(const std::vector<polyline> &out, long &nseg)
+{
     std::ostringstream o;
-    long nseg = 0;
+    nseg = 0;
     for (auto &p : out) {
         o << p.size();
         for (size_t i = 0; i < p.size(); i++) {
@@ -424,9 +433,24 @@ int main(int argc, char **argv)
         nseg += static_cast<long>(p.size()) - 1;
     }
     o << "-1\n";
-    if (!write_output(TOOL, outpath, o.str()))
+    return o.str();
+}
+
+int main(int argc, char **argv)
+{
+    settings set;
+    if (int status = read_options(argc, argv, set); status >= 0)
+        return status;
+    placed_art art;
+    if (!read_art(set, art))
         return 1;
-    if (stats)
-        std::fprintf(stderr, "svg2draw: %zu strokes, %ld segments\n", out.size(), nseg);
+    std::vector<polyline> strokes = order_strokes(set, line_groups(set, art));
+    if (!fit_strokes(set, strokes))
+        return 1;
+    long nseg;
+    if (!write_output(TOOL, set.outpath, stroke_text(strokes, nseg)))
+        return 1;
+    if (set.stats)
+        std::fprintf(stderr, "svg2draw: %zu strokes, %ld segments\n", strokes.size(), nseg);
     return 0;
 }

@@ -41,10 +41,11 @@ std::vector<region> regions_of(const ipaths &rings, bool evenodd)
     return out;
 }
 
-static double seg_dist(IntPoint p, IntPoint a, IntPoint b)
+// The distance of p from the segment a-b.
+static double seg_dist(pt p, pt a, pt b)
 {
-    double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
-    double px = static_cast<double>(p.X - a.X), py = static_cast<double>(p.Y - a.Y);
+    double dx = b.x - a.x, dy = b.y - a.y;
+    double px = p.x - a.x, py = p.y - a.y;
     double len2 = dx * dx + dy * dy;
     if (len2 == 0)
         return std::hypot(px, py);
@@ -52,24 +53,47 @@ static double seg_dist(IntPoint p, IntPoint a, IntPoint b)
     return std::hypot(px - t * dx, py - t * dy);
 }
 
-static void rdp(const ipath &p, size_t i0, size_t i1, double tol, std::vector<bool> &keep)
+// Ramer-Douglas-Peucker between points i0 and i1 of a line (`at(i)` is point
+// i): marks in `keep` the points that keep it within tol of the original.
+// A list of spans to do rather than recursion, for lines of any length.
+template <typename At>
+static void rdp(At at, size_t i0, size_t i1, double tol, std::vector<bool> &keep)
 {
-    if (i1 <= i0 + 1)
-        return;
-    double best = -1;
-    size_t bi = i0;
-    for (size_t i = i0 + 1; i < i1; i++) {
-        double d = seg_dist(p[i], p[i0], p[i1]);
-        if (d > best) {
-            best = d;
-            bi = i;
+    std::vector<std::pair<size_t, size_t>> spans{{i0, i1}};
+    while (!spans.empty()) {
+        auto [a, b] = spans.back();
+        spans.pop_back();
+        if (b <= a + 1)
+            continue;
+        double best = -1;
+        size_t bi = a;
+        for (size_t i = a + 1; i < b; i++) {
+            double d = seg_dist(at(i), at(a), at(b));
+            if (d > best) {
+                best = d;
+                bi = i;
+            }
+        }
+        if (best > tol) {
+            keep[bi] = true;
+            spans.push_back({a, bi});
+            spans.push_back({bi, b});
         }
     }
-    if (best > tol) {
-        keep[bi] = true;
-        rdp(p, i0, bi, tol, keep);
-        rdp(p, bi, i1, tol, keep);
-    }
+}
+
+std::vector<pt> simplify_line(const std::vector<pt> &line, double tol)
+{
+    if (line.size() <= 2)
+        return line;
+    std::vector<bool> keep(line.size(), false);
+    keep.front() = keep.back() = true;
+    rdp([&](size_t i) { return line[i]; }, 0, line.size() - 1, tol, keep);
+    std::vector<pt> out;
+    for (size_t i = 0; i < line.size(); i++)
+        if (keep[i])
+            out.push_back(line[i]);
+    return out;
 }
 
 ipath simplify_ring(const ipath &ring, double tol)
@@ -90,8 +114,9 @@ ipath simplify_ring(const ipath &ring, double tol)
     closed.push_back(ring[0]);
     std::vector<bool> keep(closed.size(), false);
     keep[0] = keep[far] = keep[closed.size() - 1] = true;
-    rdp(closed, 0, far, tol, keep);
-    rdp(closed, far, closed.size() - 1, tol, keep);
+    auto at = [&](size_t i) { return pt{static_cast<double>(closed[i].X), static_cast<double>(closed[i].Y)}; };
+    rdp(at, 0, far, tol, keep);
+    rdp(at, far, closed.size() - 1, tol, keep);
     ipath out;
     for (size_t i = 0; i + 1 < closed.size(); i++)
         if (keep[i])

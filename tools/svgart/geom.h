@@ -2,6 +2,8 @@
 // that the picture reader's ear clipping accepts a polygon.
 #pragma once
 
+#include "svg.h"
+
 #include <polyclipping/clipper.hpp>
 
 #include <vector>
@@ -23,6 +25,9 @@ std::vector<region> regions_of(const ipaths &rings, bool evenodd);
 
 // Ramer-Douglas-Peucker on a closed ring: keeps the ring within tol of the original.
 ipath simplify_ring(const ipath &ring, double tol);
+
+// The same on an open line: keeps both ends, and the line within tol of the original.
+std::vector<pt> simplify_line(const std::vector<pt> &line, double tol);
 
 // Joins each hole to the outer ring by a zero-width cut, making one polygon
 // that an ear clipper for simple polygons can fill.

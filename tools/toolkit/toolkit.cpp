@@ -54,24 +54,44 @@ std::string write_png(const std::string &path, const uint8_t *rgb, int width, in
     return "";
 }
 
-std::string write_wav(const std::string &path, const int16_t *samples, int64_t count, int rate)
+std::string wav_open(wav_file &w, const std::string &path, int rate)
 {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE *sf = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!sf)
+    w.sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!w.sf)
         return std::string("cannot write: ") + sf_strerror(nullptr);
+    return "";
+}
+
+std::string wav_append(wav_file &w, const int16_t *samples, int64_t count)
+{
+    SNDFILE *sf = static_cast<SNDFILE *>(w.sf);
     sf_count_t n = static_cast<sf_count_t>(count);
-    if (sf_write_short(sf, samples, n) != n) {
-        std::string err = sf_strerror(sf);
-        sf_close(sf);
-        return "cannot write: " + err;
-    }
-    if (sf_close(sf) != 0)
+    if (sf_write_short(sf, samples, n) != n)
+        return std::string("cannot write: ") + sf_strerror(sf);
+    return "";
+}
+
+std::string wav_close(wav_file &w)
+{
+    SNDFILE *sf = static_cast<SNDFILE *>(w.sf);
+    w.sf = nullptr;
+    if (sf && sf_close(sf) != 0)
         return "cannot write";
     return "";
+}
+
+std::string write_wav(const std::string &path, const int16_t *samples, int64_t count, int rate)
+{
+    wav_file w;
+    std::string why = wav_open(w, path, rate);
+    if (why.empty())
+        why = wav_append(w, samples, count);
+    std::string closing = wav_close(w);
+    return why.empty() ? closing : why;
 }
 
 void enlarge(const uint8_t *rgb, int width, int height, int zoom, std::vector<uint8_t> &out)

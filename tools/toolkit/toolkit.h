@@ -18,6 +18,16 @@ std::string write_png(const std::string &path, const uint8_t *rgb, int width, in
 // Writes 16-bit mono samples as a WAV file at `rate`; "" or the reason.
 std::string write_wav(const std::string &path, const int16_t *samples, int64_t count, int rate);
 
+// The same written piece by piece, for sound too long to hold at once:
+// wav_open, wav_append as the samples come, wav_close (also after a failed
+// append). Each gives "" or the reason; the bytes are write_wav's.
+struct wav_file {
+    void *sf = nullptr;
+};
+std::string wav_open(wav_file &w, const std::string &path, int rate);
+std::string wav_append(wav_file &w, const int16_t *samples, int64_t count);
+std::string wav_close(wav_file &w);
+
 // RGB rows (3 bytes a pixel) with every pixel as a zoom x zoom block, into
 // `out` (width * zoom by height * zoom pixels), as the tools write enlarged
 // frames: no smoothing, so the demo's pixels stay sharp.

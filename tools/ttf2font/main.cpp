@@ -35,7 +35,10 @@ static const char *usage =
     "  --bob PX       vertical motion across the frames (default 1)\n"
     "  --threshold T  coverage (0..255) from which a pixel belongs to the body (default 110)\n"
     "  -h, --help     show this help and exit\n"
-    "  --version      show the version and exit\n";
+    "  --version      show the version and exit\n"
+    "\n"
+    "One line on stderr tells the pixel size used (chosen or given) and how many\n"
+    "of the cell's free rows the glyphs take above and below the baseline.\n";
 
 static const char charset[] = "abcdefghijklmnopqrstuvwxyz1234567890!'";
 static const int cell = 32, drawn_w = 28, frame_bytes = 320 * 128;
@@ -134,7 +137,8 @@ int main(int argc, char **argv)
         }
         return true;
     };
-    if (size == 0) {
+    bool chosen = size == 0;
+    if (chosen) {
         for (size = 64; size > 4; size--)
             if (measure(size) && asc + desc <= avail)
                 break;
@@ -144,8 +148,8 @@ int main(int argc, char **argv)
     if (asc + desc > avail)
         return fail("--size " + std::to_string(size) + " is too large for 32-pixel cells");
     int baseline = margin_top + asc + (avail - asc - desc) / 2;
-    if (std::getenv("TTF2FONT_DEBUG"))
-        std::fprintf(stderr, "size %d asc %d desc %d avail %d\n", size, asc, desc, avail);
+    std::fprintf(stderr, "ttf2font: pixel size %d, %s: %d rows above the baseline and %d below, of %d free\n", size,
+                 chosen ? "the largest whose glyphs fit the 32-pixel cells" : "as given", asc, desc, avail);
 
     std::vector<uint8_t> out(static_cast<size_t>(3 * frame_bytes), 255);
     for (int j = 0; charset[j]; j++) {

@@ -1,10 +1,11 @@
 // zoot-capture: renders the demo deterministically without a window or a
 // sound card, into PNG frames, a WAV of the soundtrack, a video with sound
 // (through ffmpeg), single frames and a contact sheet of the ten scenes.
+#include "common/screen.h"
 #include "demo/capture.h"
 #include "demo/music_start.h"
 #include "demo/scenes.h"
-#include "platform/sdl/video.h"
+#include "effects/writeri.h"
 #include "music/mzx.h"
 #include "cli.h"
 #include "music/pt.h"
@@ -277,6 +278,8 @@ static int64_t open_inputs(request &r)
     std::string why;
     if (!capture_open(r.fps, why))
         fail(why);
+    if (writeri_errorstr)
+        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
     std::string unreached = music_end_unreached(pt_songlen);
     if (!unreached.empty()) {
         if (r.duration < 0)

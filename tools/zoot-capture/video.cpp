@@ -4,6 +4,8 @@
 
 #include "toolkit.h"
 
+#include "music/mzx.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,7 +145,7 @@ std::string video_end(video_out &v, const int16_t *pcm, int64_t count, const std
     if (!sent || !encoded)
         err = "ffmpeg could not encode the frames (see its message above)";
     if (err.empty()) {
-        err = write_wav(v.dir + "/sound.wav", pcm, count, 44100);
+        err = write_wav(v.dir + "/sound.wav", pcm, count, MZX_OUTRATE);
         if (!err.empty())
             err = "temporary sound file: " + err;
     }

@@ -12,8 +12,9 @@
 // progress bar while they arrive.
 'use strict';
 (function () {
-  const RATE = 44100;   // the engine's output rate
-  const BUFFER = 2048;  // samples per buffer pulled from the engine
+  // The engine's output rate and the samples in each buffer pulled from it,
+  // as the engine gives them once it runs (before its main).
+  let RATE = 0, BUFFER = 0;
   const params = new URLSearchParams(location.search);
   // How far ahead of the sound being played the queue is kept topped up, in
   // seconds (?lead=0.1 to try another). The scenes follow the sound heard, so
@@ -266,6 +267,10 @@
 
   window.Module = {
     canvas,
+    onRuntimeInitialized() {
+      RATE = Module._web_rate();
+      BUFFER = Module._web_buffer();
+    },
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock

@@ -121,6 +121,64 @@ TEST(Bridge, ReaderCheckRejectsWhatTheReaderCannotFill)
     EXPECT_TRUE(reader_triangulates({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}));
 }
 
+// The one line simplifier (svg2draw's strokes) and the ring simplifier
+// (svg2cgm's regions): both ends of a line stay, every point left out lies
+// within the tolerance of what is kept, and what is kept is the original's
+// points in order; runs within the tolerance go, corners beyond it stay.
+TEST(Simplify, LinesAndRingsStayWithinTheTolerance)
+{
+    auto dist = [](pt p, pt a, pt b) {
+        double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+    };
+    std::vector<pt> wavy, zigzag, flat;
+    for (int i = 0; i <= 2000; i++) {
+        wavy.push_back({i * 0.05, std::sin(i * 0.013) * 7 + std::sin(i * 0.31) * 0.2});
+        zigzag.push_back({i * 1.0, i % 2 ? 0.5 : -0.5});
+        flat.push_back({i * 0.5, i * 0.25});
+    }
+    struct {
+        const char *what;
+        const std::vector<pt> &line;
+        double tol;
+        size_t kept_min, kept_max;
+    } cases[] = {
+        {"a straight run of 2001 points", flat, 0.01, 2, 2},
+        {"a zigzag within the tolerance", zigzag, 1.5, 2, 2},
+        {"a zigzag beyond the tolerance", zigzag, 0.4, 2001, 2001},
+        {"a wave with ripples", wavy, 0.3, 10, 400},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<pt> out = simplify_line(c.line, c.tol);
+        EXPECT_GE(out.size(), c.kept_min);
+        EXPECT_LE(out.size(), c.kept_max);
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_TRUE(out.front().x == c.line.front().x && out.back().x == c.line.back().x);
+        // Each point of the original within tol of the kept segment around it.
+        size_t k = 0;
+        for (const pt &p : c.line) {
+            while (k + 2 < out.size() && !(p.x < out[k + 1].x))
+                k++;
+            ASSERT_LE(dist(p, out[k], out[k + 1]), c.tol + 1e-9) << p.x << "," << p.y;
+        }
+    }
+    // A ring: the square's corners stay, the points along its sides go.
+    ipath square;
+    for (int i = 0; i < 40; i++)
+        square.push_back({i * 10, 0});
+    for (int i = 0; i < 40; i++)
+        square.push_back({400, i * 10});
+    for (int i = 0; i < 40; i++)
+        square.push_back({400 - i * 10, 400});
+    for (int i = 0; i < 40; i++)
+        square.push_back({0, 400 - i * 10});
+    ipath kept = simplify_ring(square, 3);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_NEAR(ring_area(kept), 160000, 0.5);
+}
+
 // Curves are flattened to within the tolerance, transforms and relative
 // commands land points where they belong.
 TEST(SvgRead, ShapesCurvesAndTransforms)
@@ -733,4 +791,24 @@ TEST(Ttf2font, GlyphBodyShadingAndFrames)
     EXPECT_EQ(run(std::string(TTF2FONT) + " /nonexistent.ttf -o " + out, &err), 1);
     EXPECT_NE(err.find("ttf2font: "), std::string::npos);
     EXPECT_EQ(run(std::string(TTF2FONT) + " --help"), 0);
+}
+
+// ttf2font says which pixel size it used: the one it chose is the largest
+// that fits (one more is refused), and a given one is named as given.
+TEST(Ttf2font, ReportsTheSizeItUsed)
+{
+    const char *font = "/usr/share/fonts/truetype/eurofurence/eurof75.ttf";
+    if (access(font, R_OK) != 0)
+        GTEST_SKIP() << "fonts-eurofurence is not installed";
+    std::string out = tmpdir() + "/sized.raw", err;
+    ASSERT_EQ(run(std::string(TTF2FONT) + " " + font + " -o " + out, &err), 0) << err;
+    int size = 0;
+    ASSERT_EQ(std::sscanf(err.c_str(), "ttf2font: pixel size %d, the largest whose glyphs fit", &size), 1) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    std::string chosen = read_file(out);
+    ASSERT_EQ(run(std::string(TTF2FONT) + " --size " + std::to_string(size) + " " + font + " -o " + out, &err), 0);
+    EXPECT_EQ(err.rfind("ttf2font: pixel size " + std::to_string(size) + ", as given: ", 0), 0u) << err;
+    EXPECT_EQ(read_file(out), chosen) << "the size given is not the size chosen";
+    EXPECT_EQ(run(std::string(TTF2FONT) + " --size " + std::to_string(size + 1) + " " + font + " -o " + out, &err), 1);
+    EXPECT_EQ(err, "ttf2font: --size " + std::to_string(size + 1) + " is too large for 32-pixel cells\n");
 }

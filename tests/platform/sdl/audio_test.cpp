@@ -28,7 +28,7 @@ void clear_table()
     sd_setvolume = sd_setpanning = nullptr;
     sd_setoffset = nullptr;
     sd_setmainvolume = sd_setactivechannels = nullptr;
-    sd_errorstr = "";
+    sd_errorstr = nullptr;
     sd_devicename = "";
 }
 
@@ -134,7 +134,7 @@ TEST(SdlDevice, FailedOpenInstallsNothing)
     EXPECT_EQ(sd_shutdown, nullptr);
     EXPECT_EQ(sd_getsample, nullptr);
     EXPECT_EQ(sd_setmainvolume, nullptr);
-    sd_errorstr = "";
+    sd_errorstr = nullptr;
 }
 
 // Without an audio device the callback runs on the silent device's thread at

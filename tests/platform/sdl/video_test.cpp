@@ -65,8 +65,8 @@ TEST(PresentRgba, ShowsTheSamePictureAsThe16BitWindow)
         buf[i] = uint8_t(i * 7 + i / 320);
     for (int i = 0; i < 256; i++)
         pal16[i] = rgb565(uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * i));
-    vscr_present(native, buf);
-    vscr_present_rgba(web, buf);
+    vscr_present(native, buf, pal16);
+    vscr_present_rgba(web, buf, pal16);
     const SDL_PixelFormat *f = native->format;
     for (int y = 0; y < SCREEN_H; y++)
         for (int x = 0; x < SCREEN_W; x++) {
@@ -105,7 +105,7 @@ TEST(PresentTest, RowsTwentyToTwoHundredNineteen)
         std::vector<uint8_t> buf(VSCR_SIZE);
         for (int i = 0; i < VSCR_SIZE; i++)
             buf[i] = static_cast<uint8_t>(i * 7 + i / 320);
-        vscr_present(s, buf.data());
+        vscr_present(s, buf.data(), pal16);
         for (int y = 0; y < SCREEN_H; y++) {
             auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s->pixels) + y * s->pitch);
             for (int x = 0; x < SCREEN_W; x++) {
@@ -133,7 +133,7 @@ TEST(SdlWindow, OffscreenFrameReadsBackAsTheWindowShowsIt)
     static uint8_t buf[VSCR_SIZE];
     std::memset(buf, 1, sizeof buf);
     buf[VSCR_SIZE - 1] = 2;
-    ASSERT_EQ(port_present(buf), 1);
+    ASSERT_EQ(port_present(buf, pal16), 1);
     std::vector<uint8_t> rgb(SCREEN_W * SCREEN_H * 3);
     port_readscreen(rgb.data());
     auto at = [&](int x, int y) {

@@ -1,5 +1,5 @@
 // Whole-file reading with a size limit.
-#include "platform/os.h"
+#include "common/readfile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct TempFile {
     ~TempFile() { unlink(path.c_str()); }
 };
 
-TEST(OsReadfile, SizesAroundTheLimit)
+TEST(Readfile, SizesAroundTheLimit)
 {
     const struct {
         size_t size, limit;
@@ -42,7 +42,7 @@ TEST(OsReadfile, SizesAroundTheLimit)
         TempFile f(c.size);
         char why[160] = "";
         size_t len = 12345;
-        unsigned char *data = os_readfile(f.path.c_str(), c.limit, &len, why, sizeof why);
+        unsigned char *data = readfile(f.path.c_str(), c.limit, &len, why, sizeof why);
         EXPECT_EQ(data != nullptr, c.ok) << c.size << " bytes, limit " << c.limit << ": " << why;
         if (data) {
             ASSERT_EQ(len, c.size);
@@ -55,7 +55,7 @@ TEST(OsReadfile, SizesAroundTheLimit)
     }
 }
 
-TEST(OsReadfile, Failures)
+TEST(Readfile, Failures)
 {
     const struct {
         const char *path;
@@ -70,7 +70,7 @@ TEST(OsReadfile, Failures)
     for (const auto &c : cases) {
         char why[160] = "";
         size_t len = 0;
-        EXPECT_EQ(os_readfile(c.path, c.limit, &len, why, sizeof why), nullptr) << c.path;
+        EXPECT_EQ(readfile(c.path, c.limit, &len, why, sizeof why), nullptr) << c.path;
         EXPECT_STREQ(why, c.why) << c.path;
     }
 }
