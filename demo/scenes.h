@@ -79,7 +79,7 @@ struct scene_rules {
 // sheet shows it: a 180-pixel box.
 constexpr int32_t SCENE_RULE_SKALE = 90;
 // Points in one primitive: the reader's own limit.
-constexpr int32_t SCENE_RULE_POINTS_PER_PRIMITIVE = 500;
+constexpr int32_t SCENE_RULE_POINTS_PER_PRIMITIVE = CGM_MAX_POINTS;
 
 constexpr int SCENE_MAX_ASSETS = 5;
 constexpr int SCENE_MAX_COLOURS = 6;
