@@ -18,8 +18,8 @@ then measures from the outputs, not from the capture's own clock:
 change). The offset is picture time minus sound time: positive when the picture comes
 late, negative when early. Needs ffmpeg and numpy (scripts/setup bench).
 """
+import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -53,10 +53,12 @@ def main(argv):
         else:
             sys.exit(f"unknown argument {rest[0]}; see --help")
     subprocess.run(["bash", "scripts/setup", "bench", "capture"], check=True)
-    # The scenes after the opening, which starts with the video.
-    firsts = [int(v) for v in re.search(r"scene_first\[TIMELINE_SCENES\] = \{([^}]*)\}",
-                                        open("demo/timeline.h").read()).group(1).split(",")][1:]
     capture = other or os.path.join(build, "tools/zoot-capture/zoot-capture")
+    # The scenes after the opening, which starts with the video, from the
+    # engine's scene table.
+    table = subprocess.run([os.path.join(build, "tools/zoot-capture/zoot-capture"), "--scene-table", "json"],
+                           check=True, capture_output=True, text=True).stdout
+    firsts = [scene["first"] for scene in json.loads(table)["scenes"]][1:]
     modtrace = os.path.join(build, "tools/modtrace/modtrace")
     with tempfile.TemporaryDirectory() as tmp:
         video, wav = os.path.join(tmp, "v.mp4"), os.path.join(tmp, "v.wav")

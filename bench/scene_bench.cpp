@@ -43,7 +43,7 @@ BENCHMARK(BM_present)->UseManualTime()->Iterations(FRAMES);
 static void BM_scene(benchmark::State &state, int scene)
 {
     open_or_skip(state);
-    if (!capture_skip_to(scene_first[scene]))
+    if (!capture_skip_to(scenes[scene].first))
         state.SkipWithError("the song never reaches the scene");
     for (auto _ : state) {
         int32_t ms = capture_ms(capture_frames);
@@ -61,9 +61,9 @@ static void BM_scene(benchmark::State &state, int scene)
 }
 
 static int register_scenes = [] {
-    for (int s = 0; s < CAPTURE_SCENES; s++) {
+    for (int s = 0; s < SCENE_COUNT; s++) {
         char name[48];
-        std::snprintf(name, sizeof name, "BM_scene%02d_%s", s + 1, capture_scenes[s].name);
+        std::snprintf(name, sizeof name, "BM_scene%02d_%s", s + 1, scenes[s].name);
         for (char *c = name; *c; c++)
             if (*c == ' ')
                 *c = '_';

@@ -17,12 +17,6 @@ int64_t capture_frames;
 int32_t capture_pos;
 std::vector<int16_t> capture_audio;
 
-// The scenes' names, in the timeline's order.
-const capture_scene capture_scenes[CAPTURE_SCENES] = {
-    {"opening"},   {"title rings"}, {"drawing"},    {"scroller"}, {"fish stars"},
-    {"greetings"}, {"dancer"},      {"fish rings"}, {"credits"},  {"closing"},
-};
-
 int capture_open(int fps, std::string &why)
 {
     if (fps < 1) {

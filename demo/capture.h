@@ -13,14 +13,6 @@
 #include <string>
 #include <vector>
 
-// The timeline's ten scenes in playing order (their windows start at
-// scene_first), each with a name, for contact sheets and measurements.
-constexpr int CAPTURE_SCENES = TIMELINE_SCENES;
-struct capture_scene {
-    const char *name;
-};
-extern const capture_scene capture_scenes[CAPTURE_SCENES];
-
 extern int capture_fps;                    // frames per second of the virtual clock
 extern int64_t capture_frames;             // frames drawn so far
 extern int32_t capture_pos;                // music position the latest frame was drawn at

@@ -22,15 +22,9 @@ int32_t draw_prev;
 const cgm_pic *credit_pic;
 char textbuf[200];
 
-// clang-format off
-const char *const greetings[GREETINGS_COUNT] = {
-    " ", "glowmoths", "ylp", "mirthun", "quarkfrogs", "tzb", "vortal", "gribb", "oxlip",
-    "",  "",          "",    "",        "",           "",    "",       "",      "",      "",
-    ""};
-// clang-format on
-
-drawing_rec *stomper, *afrogirl;
-cgm_pic *stompi, *slappy, *ankels, *fiske1, *fiske2, *strutter, *strutterblk, *bottles;
+int timeline_shown_count;
+const cgm_pic *timeline_placed;
+timeline_text_shown timeline_shown[SCENE_MAX_TEXTS];
 
 const char *timeline_errorstr;
 static char timeline_errbuf[256];
@@ -63,16 +57,22 @@ static drawing_rec *load_drawing(const char *file)
 void timeline_init()
 {
     timeline_errorstr = nullptr;
-    stomper = load_drawing("data/stomper.txt");
-    afrogirl = load_drawing("data/afrogirl.txt");
-    stompi = load_picture("data/stompi.cgm");
-    slappy = load_picture("data/slappy.cgm");
-    ankels = load_picture("data/ankels.cgm");
-    fiske1 = load_picture("data/fiske1.cgm");
-    fiske2 = load_picture("data/fiske2.cgm");
-    strutter = load_picture("data/strutter.cgm");
-    strutterblk = load_picture("data/strutterblk.cgm");
-    bottles = load_picture("data/bottles.cgm");
+    // In the table's loading order, which decides the failure reported; an
+    // asset the order leaves out is loaded all the same.
+    int8_t last = 0;
+    for (const scene_def &sc : scenes)
+        for (const scene_asset &a : sc.assets)
+            last = std::max(last, a.load);
+    for (int8_t order = 0; order <= last; order++)
+        for (const scene_def &sc : scenes)
+            for (const scene_asset &a : sc.assets) {
+                if (a.load != order && !(order == 0 && a.load < 0))
+                    continue;
+                if (a.kind == ASSET_DRAWING)
+                    *a.drawing = load_drawing(a.file);
+                else if (a.kind == ASSET_PICTURE)
+                    *a.pic = load_picture(a.file);
+            }
     staraz_init();
     if (star_errorfile)
         note_failure(star_errorfile, star_errorstr);
@@ -88,6 +88,13 @@ void timeline_init()
     credit_pic = nullptr;
 }
 
+// Sets palette entries from a list of the table, up to its end (entry 0).
+static void set_colours(const scene_colour *list, int n)
+{
+    for (int k = 0; k < n && list[k].index != 0; k++)
+        pal_set(list[k].index, list[k].r, list[k].g, list[k].b);
+}
+
 static void fill(uint8_t index)
 {
     std::memset(vscr, index, VSCR_SIZE);
@@ -101,9 +108,20 @@ static void place(const cgm_pic *pic, int32_t x, int32_t y, int32_t s)
     px = x;
     py = y;
     skale = s;
+    timeline_placed = pic;
     if (pic)
         cgm_render(pic, vscr, xform_default);
 }
+
+// What a scene's drawing function is handed: its row of the table and its
+// index, the music position and its row, ms since the scene's first frame,
+// and whether this is that frame.
+struct scene_frame {
+    const scene_def &sc;
+    int index;
+    int32_t pos, row, e;
+    bool setup;
+};
 
 // True on the slot's first frame: the slot then takes frame_ms.
 static bool first_frame(int slot)
@@ -114,209 +132,226 @@ static bool first_frame(int slot)
     return true;
 }
 
-static void opening(int32_t pos, int32_t e, bool setup)
+// The scene's palette at its set-up: its first picture's colours, if it takes
+// them, then the entries it sets itself.
+static void setup_palette(const scene_def &sc)
 {
-    if (setup) {
-        if (ankels)
-            pal_frompic(ankels, 255, 255, 255, 100);
-        pal_set(127, 255, 150, 150);
-        pal_set(255, 255, 200, 200);
-        pal_set(128, 100, 90, 90);
-        pal_set(126, 255, 255, 255);
-    }
-    fill(127);
-    place(ankels, 0, 80, 1000 - e / 18);
-    if (pos >= 100 && pos <= 131)
-        writeri(vscr, 160, 80, "lumbox crew", 1, frame_ms, 126);
-    if (pos >= 132)
-        writeri(vscr, 160, 120, "on the floor", 1, frame_ms, 126);
+    if (sc.frompic && sc.assets[0].pic && *sc.assets[0].pic)
+        pal_frompic(*sc.assets[0].pic, sc.blend_r, sc.blend_g, sc.blend_b, 100);
+    set_colours(sc.colours, SCENE_MAX_COLOURS);
 }
 
-static void title_rings(int32_t row, bool setup)
+// Writes text `k` of scene `s` as the table places it, showing `written`,
+// and notes it as shown.
+static void write_text(uint8_t *buf, const scene_frame &f, int k, const char *written)
 {
-    if (setup) {
-        pal_set(3, 0, 0, 0);
-        pal_set(1, 255, 180, 180);
-        pal_set(129, 128, 90, 90);
-        pal_set(2, 255, 60, 200);
-        pal_set(130, 128, 30, 100);
-    }
-    fill(1);
+    const scene_text &t = f.sc.texts[k];
+    writeri(buf, t.x, t.y, written, t.centred, frame_ms, t.colour);
+    if (timeline_shown_count < SCENE_MAX_TEXTS)
+        timeline_shown[timeline_shown_count++] = {f.index, k, written};
+}
+
+// True when a text of the table is written at pos.
+static bool text_due(const scene_text &t, int32_t pos)
+{
+    return pos >= t.from && pos <= t.to;
+}
+
+// A blinking text is written in every other group of four rows.
+static bool blink_on(int32_t row)
+{
+    return (row / 4) % 2;
+}
+
+static void opening(const scene_frame &f)
+{
+    const scene_def &sc = f.sc;
+    if (f.setup)
+        setup_palette(sc);
+    fill(sc.background);
+    place(ankels, sc.px, sc.py, sc.skale - f.e / sc.ms_per_step);
+    for (int k = 0; k < 2; k++)
+        if (text_due(sc.texts[k], f.pos))
+            write_text(vscr, f, k, sc.texts[k].words[0]);
+}
+
+static void title_rings(const scene_frame &f)
+{
+    const scene_def &sc = f.sc;
+    if (f.setup)
+        setup_palette(sc);
+    fill(sc.background);
     // Forwards and backwards in turn, every 16 rows.
-    int32_t t = (row / 16) % 2 ? 2 * frame_ms : 2 * (500000 - frame_ms);
+    int32_t t = (f.row / 16) % 2 ? 2 * frame_ms : 2 * (500000 - frame_ms);
     rings(vscr, t, 18, 1, 2);
-    writeri(vscr, 160, 100, "zoot ramble", 1, frame_ms, 3);
+    write_text(vscr, f, 0, sc.texts[0].words[0]);
 }
 
-static void drawing_scene(int32_t row, int32_t e, bool setup)
+static void drawing_scene(const scene_frame &f)
 {
-    if (setup) {
-        pal_set(1, 110, 200, 150);
-        pal_set(2, 30, 64, 50);
-        pal_set(129, 200, 255, 220);
-        pal_set(130, 130, 170, 120);
-        pal_set(126, 255, 255, 255);
-        fill(1);
+    const scene_def &sc = f.sc;
+    if (f.setup) {
+        setup_palette(sc);
+        fill(sc.background);
         draw_prev = 0;
     }
-    // vscr is not cleared: the drawing builds up, one segment every 5 ms.
-    drawing(vscr, afrogirl, draw_prev, e / 5, 2);
+    // vscr is not cleared: the drawing builds up at the scene's pace.
+    drawing(vscr, afrogirl, draw_prev, f.e / sc.ms_per_segment, 2);
     std::memcpy(vscr2, vscr, VSCR_SIZE);
-    if ((row / 4) % 2)
-        writeri(vscr2, 160, 100, "foxy lady!", 1, frame_ms, 126);
-    draw_prev = e / 5;
+    if (blink_on(f.row))
+        write_text(vscr2, f, 0, sc.texts[0].words[0]);
+    draw_prev = f.e / sc.ms_per_segment;
     vscr_show = vscr2;
 }
 
-static void scroller(int32_t pos, int32_t row, bool setup)
+static void scroller(const scene_frame &f)
 {
-    if (setup) {
-        pal_set(3, 0, 0, 0);
-        pal_set(1, 255, 255, 255);
-        pal_set(129, 128, 128, 128);
-        pal_set(2, 120, 120, 255);
-        pal_set(130, 60, 60, 125);
-    }
-    fill(1);
+    const scene_def &sc = f.sc;
+    const scene_text &t = sc.texts[0];
+    if (f.setup)
+        setup_palette(sc);
+    fill(sc.background);
     rings(vscr, frame_ms, 28, 1, 2);
     kaleido(vscr, VSCR_W, VSCR_H);
-    // One character every 8 rows across the scene's two patterns.
-    std::strcpy(textbuf, "qo'05 mamas");
-    int32_t n = pos < 800 ? row / 8 : (row + 64) / 8;
+    // Typed in across the scene's two patterns of 64 rows.
+    std::strcpy(textbuf, t.words[0]);
+    int32_t n = f.pos < sc.first + 100 ? f.row / t.type_rows : (f.row + 64) / t.type_rows;
     textbuf[std::clamp(n, 0, 20)] = '\0';
-    writeri(vscr, 160, 170, textbuf, 1, frame_ms, 3);
+    write_text(vscr, f, 0, textbuf);
 }
 
-static void fish_stars(bool setup)
+// `copies` pictures down the screen, `spacing` apart, each a pixel right every
+// ms_per_step ms, `apart` quarter pixels from the next, wrapping at +-200.
+static void fish(const scene_def &sc, const cgm_pic *pic)
 {
-    if (setup) {
-        if (fiske1)
-            pal_frompic(fiske1, 0, 0, 0, 100);
-        pal_set(127, 255, 255, 255);
-    }
-    fill(127);
+    for (int32_t k = 0; k < sc.copies; k++)
+        place(pic, 4 * ((frame_ms / sc.ms_per_step + 160 * k) % 400 - 200), sc.py + sc.spacing * k, sc.skale);
+}
+
+static void fish_stars(const scene_frame &f)
+{
+    if (f.setup)
+        setup_palette(f.sc);
+    fill(f.sc.background);
     staraz(vscr, frame_ms / 2);
-    // Three fish 80 pixels apart, a pixel right every 40 ms, wrapping at +-200.
-    for (int32_t k = 0; k < 3; k++)
-        place(fiske1, 4 * ((frame_ms / 40 + 160 * k) % 400 - 200), -320 + 320 * k, 40);
+    fish(f.sc, fiske1);
 }
 
-static void greetings_scene(int32_t row, int32_t e, bool setup)
+static void greetings_scene(const scene_frame &f)
 {
-    if (setup) {
-        pal_set(1, 255, 160, 160);
-        pal_set(2, 100, 0, 0);
-        pal_set(129, 255, 200, 200);
-        pal_set(130, 200, 100, 100);
-        pal_set(126, 255, 255, 255);
-        fill(1);
+    const scene_def &sc = f.sc;
+    const scene_text &names = sc.texts[1];
+    if (f.setup) {
+        setup_palette(sc);
+        fill(sc.background);
         draw_prev = 0;
     }
-    drawing(vscr, stomper, draw_prev, e / 9, 2);
+    drawing(vscr, stomper, draw_prev, f.e / sc.ms_per_segment, 2);
     std::memcpy(vscr2, vscr, VSCR_SIZE);
-    if ((row / 4) % 2)
-        writeri(vscr2, 170, 160, "greetz", 0, frame_ms, 126);
-    // Each name stays 3600 ms and is typed in at a character every 300 ms;
+    if (blink_on(f.row))
+        write_text(vscr2, f, 0, sc.texts[0].words[0]);
+    // Each name stays word_ms and is typed in at a character every type_ms;
     // past the end of the list the text is empty.
-    int32_t index = e / 3600;
+    int32_t index = f.e / names.word_ms;
     std::strcpy(textbuf, index >= 0 && index < GREETINGS_COUNT ? greetings[index] : "");
-    draw_prev = e / 9;
-    textbuf[std::clamp((e % 3600) / 300, 0, 20)] = '\0';
-    writeri(vscr2, 5, 5, textbuf, 0, frame_ms, 126);
+    draw_prev = f.e / sc.ms_per_segment;
+    textbuf[std::clamp((f.e % names.word_ms) / names.type_ms, 0, 20)] = '\0';
+    write_text(vscr2, f, 1, textbuf);
     vscr_show = vscr2;
 }
 
-static void dancer(int32_t pos, int32_t row, int32_t e, bool setup)
+static void dancer(const scene_frame &f)
 {
-    if (setup) {
-        // Pose B is drawn with pose A's colours.
-        if (strutter)
-            pal_frompic(strutter, 0, 0, 0, 100);
-        pal_set(127, 255, 255, 255);
-    }
-    fill(127);
-    staraz(vscr, (row / 32) % 2 ? frame_ms : 1000000 - frame_ms);
-    if (pos >= 1600 && pos <= 1615)
-        writeri(vscr, 5, 84, "d15c0!", 0, frame_ms, 0);
+    const scene_def &sc = f.sc;
+    // Pose B is drawn with pose A's colours.
+    if (f.setup)
+        setup_palette(sc);
+    fill(sc.background);
+    staraz(vscr, (f.row / 32) % 2 ? frame_ms : 1000000 - frame_ms);
+    if (text_due(sc.texts[0], f.pos))
+        write_text(vscr, f, 0, sc.texts[0].words[0]);
     // A swing about the centre that dies away, starting 250 pixels below it.
-    double swing = 0.005 * e;
-    auto y = static_cast<int32_t>(100000.0 / (swing * swing + 100.0) * std::cos(0.001 * e));
-    place((row / 4) % 2 ? strutter : strutterblk, 320, y, 120);
+    double swing = 0.005 * f.e;
+    auto y = static_cast<int32_t>(100000.0 / (swing * swing + 100.0) * std::cos(0.001 * f.e));
+    place((f.row / 4) % 2 ? strutter : strutterblk, sc.px, y, sc.skale);
 }
 
-static void fish_rings(int32_t row, bool setup)
+static void fish_rings(const scene_frame &f)
 {
-    if (setup) {
-        if (fiske2)
-            pal_frompic(fiske2, 0, 0, 0, 100);
-        pal_set(3, 0, 0, 0);
-        pal_set(1, 180, 255, 180);
-        pal_set(2, 150, 255, 20);
-    }
-    fill(1);
+    const scene_def &sc = f.sc;
+    if (f.setup)
+        setup_palette(sc);
+    fill(sc.background);
     rings(vscr, 1000000 - frame_ms, 23, 2, 2);
-    for (int32_t k = 0; k < 3; k++)
-        place(fiske2, 4 * ((frame_ms / 20 + 160 * k) % 400 - 200), -240 + 240 * k, 40);
-    if (row <= 31) {
-        pal_set(2, 150, 255, 20);
+    fish(sc, fiske2);
+    // From f.row 32 the mosaic, its rings a darker colour.
+    if (f.row <= 31) {
+        set_colours(&sc.later[0], 1);
     } else {
-        pal_set(2, 120, 210, 20);
+        set_colours(&sc.later[1], 1);
         mosaic(vscr, vscr2);
         vscr_show = vscr2;
     }
 }
 
-static void credits(int32_t pos, bool setup)
+static void credits(const scene_frame &f)
 {
-    if (setup) {
-        pal_set(255, 128, 90, 0);
-        pal_set(127, 255, 180, 0);
-        if (stompi)
-            pal_frompic(stompi, 0, 0, 0, 100);
+    const scene_def &sc = f.sc;
+    if (f.setup) {
+        setup_palette(sc);
         credit_pic = stompi;
     }
-    fill(127);
+    fill(sc.background);
     // The second half: slappy and the second word list.
-    if (pos >= 2200 && first_frame(SLOT_CREDITS2)) {
+    if (f.pos >= sc.texts[1].from && first_frame(SLOT_CREDITS2)) {
         if (slappy)
-            pal_frompic(slappy, 0, 0, 0, 100);
+            pal_frompic(slappy, sc.blend_r, sc.blend_g, sc.blend_b, 100);
         credit_pic = slappy;
     }
     // Pulses with frame_ms, not with the scene's time.
-    auto s = static_cast<int32_t>(std::sin(frame_ms * 0.006666666666666667) * 30.0 + 100.0);
-    place(credit_pic, -240, 0, s);
-    int32_t beat = frame_ms / 200;
-    static const char *const first_words[3] = {"dobb", "code", "grafix"};
-    static const char *const second_words[2] = {"jux", "funk"};
-    std::strcpy(textbuf, scene_start[SLOT_CREDITS2] == -1 ? first_words[beat % 3] : second_words[beat % 2]);
-    writeri(vscr, 240, 100, textbuf, 1, frame_ms, 0);
+    auto s = static_cast<int32_t>(std::sin(frame_ms * 0.006666666666666667) * 30.0 + sc.skale);
+    place(credit_pic, sc.px, sc.py, s);
+    const int k = scene_start[SLOT_CREDITS2] == -1 ? 0 : 1;
+    const scene_text &t = sc.texts[k];
+    int32_t beat = frame_ms / t.word_ms;
+    std::strcpy(textbuf, t.words[beat % scene_text_words(t)]);
+    write_text(vscr, f, k, textbuf);
 }
 
-static void closing(int32_t pos, int32_t e, bool setup)
+static void closing(const scene_frame &f)
 {
-    if (setup)
-        pal_set(127, 255, 220, 80);
+    const scene_def &sc = f.sc;
+    const scene_colour &back = sc.colours[0];
+    if (f.setup)
+        setup_palette(sc);
     // Colours 1-99 fade from the background colour to bottles' own over 5 s.
-    int32_t f = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(e) / 5000));
+    int32_t mix = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(f.e) / 5000));
     if (bottles) {
         for (int k = 1; k <= 99; k++) {
             uint32_t c = bottles->colors[k];
             int32_t R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
-            pal_set(k, (255 * (255 - f) + f * R) >> 8, (220 * (255 - f) + f * G) >> 8, (80 * (255 - f) + f * B) >> 8);
+            pal_set(k, (back.r * (255 - mix) + mix * R) >> 8, (back.g * (255 - mix) + mix * G) >> 8,
+                    (back.b * (255 - mix) + mix * B) >> 8);
         }
     }
-    fill(127);
-    place(bottles, -40, -120, e / 78 + 10);
-    if (pos >= TIMELINE_END)
+    fill(sc.background);
+    place(bottles, sc.px, sc.py, f.e / sc.ms_per_step + sc.skale);
+    if (f.pos >= TIMELINE_END)
         quit_flag = 1;
 }
+
+// Each scene's drawing function, in the table's order.
+static void (*const scene_draw[])(const scene_frame &) = {
+    opening, title_rings, drawing_scene, scroller, fish_stars, greetings_scene, dancer, fish_rings, credits, closing,
+};
+static_assert(std::size(scene_draw) == SCENE_COUNT, "one drawing function a row of the scene table");
 
 int timeline_scene(int32_t pos)
 {
     if (pos < 0)
         return -1;
     int s = TIMELINE_SCENES - 1;
-    while (pos < scene_first[s])
+    while (pos < scenes[s].first)
         s--;
     return s;
 }
@@ -332,16 +367,7 @@ void timeline_frame()
     const int slot = scene == TIMELINE_SCENES - 1 ? SLOT_CLOSING : scene;
     const bool setup = first_frame(slot);
     const int32_t e = frame_ms - scene_start[slot];
-    switch (slot) {
-    case SLOT_OPENING: opening(pos, e, setup); break;
-    case SLOT_TITLE: title_rings(row, setup); break;
-    case SLOT_DRAWING: drawing_scene(row, e, setup); break;
-    case SLOT_SCROLLER: scroller(pos, row, setup); break;
-    case SLOT_FISHSTARS: fish_stars(setup); break;
-    case SLOT_GREETINGS: greetings_scene(row, e, setup); break;
-    case SLOT_DANCER: dancer(pos, row, e, setup); break;
-    case SLOT_FISHRINGS: fish_rings(row, setup); break;
-    case SLOT_CREDITS: credits(pos, setup); break;
-    default: closing(pos, e, setup); break;
-    }
+    timeline_shown_count = 0;
+    timeline_placed = nullptr;
+    scene_draw[scene]({scenes[scene], scene, pos, row, e, setup});
 }

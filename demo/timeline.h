@@ -2,6 +2,7 @@
 // chosen by the music position.
 #pragma once
 
+#include "demo/scenes.h"
 #include "effects/drawing.h"
 #include "vector/cgm.h"
 
@@ -24,12 +25,12 @@ enum scene_slot {
     SCENE_SLOTS
 };
 
-// The ten scenes in playing order; each owns the music positions from its
-// first position up to the next scene's (the last one, all from 2300 on).
-constexpr int TIMELINE_SCENES = 10;
-constexpr int32_t scene_first[TIMELINE_SCENES] = {0, 200, 400, 700, 900, 1100, 1500, 1800, 2100, 2300};
+// The scenes, in playing order, are the rows of the scene table
+// (demo/scenes.h); each owns the music positions from its first position up
+// to the next scene's (the last one, all from 2300 on).
+constexpr int TIMELINE_SCENES = SCENE_COUNT;
 // The music position that ends the demo: row 0 of song position 25.
-constexpr int32_t TIMELINE_END = 2500;
+constexpr int32_t TIMELINE_END = SCENE_END;
 // The scene (0-9) whose window holds `pos`; -1 for a position below 0, which
 // the music only has before its first tick.
 int timeline_scene(int32_t pos);
@@ -43,13 +44,20 @@ extern int32_t draw_prev;
 extern const cgm_pic *credit_pic;
 // Scratch for the texts built per frame.
 extern char textbuf[200];
-// The names the greetings scene types in, one every 3600 ms.
-constexpr int GREETINGS_COUNT = 20;
-extern const char *const greetings[GREETINGS_COUNT];
-
-// The assets, loaded by timeline_init and kept for the whole run.
-extern drawing_rec *stomper, *afrogirl;
-extern cgm_pic *stompi, *slappy, *ankels, *fiske1, *fiske2, *strutter, *strutterblk, *bottles;
+// The names the greetings scene types in, one every 3600 ms: its text's
+// words in the scene table.
+constexpr int GREETINGS_COUNT = SCENE_MAX_WORDS;
+extern const char *const *const greetings;
+// The texts written on the latest frame, each as its row in the scene table
+// (scenes[scene].texts[text]) and what was written, at most one a text.
+struct timeline_text_shown {
+    int scene, text;
+    const char *written;
+};
+extern int timeline_shown_count;
+extern timeline_text_shown timeline_shown[SCENE_MAX_TEXTS];
+// The picture the latest frame placed last (null when it placed none).
+extern const cgm_pic *timeline_placed;
 
 // Null when timeline_init loaded every asset; otherwise "<file>: <reason>" for
 // the first one that could not be opened or that its loader rejected. The

@@ -33,6 +33,9 @@ using xform_fn = void (*)(int32_t x, int32_t y, int32_t *ox, int32_t *oy);
 // and the picture's half side in pixels.
 extern int32_t px, py, skale;
 
+// Points in one polygon or polyline element: the most the reader takes.
+constexpr int CGM_MAX_POINTS = 500;
+
 // Maps a file colour index 0..99 to a picture colour index. Never cleared: an
 // index a file does not define keeps what an earlier load left there.
 constexpr int CGM_FILE_COLOURS = 100;

@@ -14,7 +14,7 @@ const char *cgm_errorstr;
 
 // Limits of the format, which picture files must respect.
 constexpr int TOKEN_SIZE = 104; // 103 characters and the terminating zero
-constexpr int MAX_POINTS = 500;
+constexpr int MAX_POINTS = CGM_MAX_POINTS;
 constexpr int FILE_COLOURS = CGM_FILE_COLOURS; // file colour indices 0..99
 constexpr int MAX_COLOUR = 199;                // highest picture colour index
 

@@ -1,4 +1,5 @@
 // The demo's line drawings and font in data/ load with the demo's own loaders and fit their scenes.
+#include "demo/scenes.h"
 #include "effects/drawing.h"
 #include "effects/writeri.h"
 
@@ -22,52 +23,32 @@ static int count_segments(const drawing_rec *r)
     return n;
 }
 
-struct box {
-    int x0, y0, x1, y1; // inclusive pixel bounds
-};
-
-struct drawing_case {
-    const char *file;
-    int min_segments, max_segments; // paced to end near the end of the scene
-    std::vector<box> keep_clear;    // text boxes of the scene that the lines avoid
-};
-
+// Each drawing of the scene table within its scene's rules (demo/scenes.cpp):
+// paced to end near the end of the scene, a good part of the screen inked,
+// the boxes of the scene's texts clear of lines.
 TEST(DrawingAssets, LoadFitTheScreenAndFinishWithTheirScenes)
 {
-    const drawing_case cases[] = {
-        // 5 ms a segment over about 24 s; "foxy lady!" centred on 160,100
-        // stays clear.
-        {"afrogirl.txt", 4000, 4800, {{160 - (11 * 10 + 4), 100 - 16, 160 - (11 * 10 + 4) + 22 * 10 + 5, 100 + 15}}},
-        // 9 ms a segment over about 33 s; greeting names (10 letters at 5,5) and
-        // "greetz" at 170,160 stay clear.
-        {"stomper.txt", 3000, 3600, {{5, 5, 5 + 22 * 10 + 5, 5 + 31}, {170, 160, 170 + 22 * 6 + 5, 160 + 31}}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        drawing_rec *r = drawing_load(data_path(c.file).c_str());
-        ASSERT_NE(r, nullptr) << (drawing_errorstr ? drawing_errorstr : "");
-        int segs = count_segments(r);
-        EXPECT_GE(segs, c.min_segments);
-        EXPECT_LE(segs, c.max_segments);
-        // Every point on the screen, after the reader's shift of 26 pixels up.
-        for (int k = 0; k < r->nstrokes; k++)
-            for (int i = 0; i < r->npoints[k]; i++) {
-                int x = (r->points[k][2 * i] + 2) >> 2, y = (r->points[k][2 * i + 1] + 2) >> 2;
-                ASSERT_TRUE(x >= 0 && x < 320 && y >= 0 && y < 200) << "stroke " << k << " point " << i;
-            }
-        std::vector<uint8_t> buf(64000, 1);
-        drawing(buf.data(), r, 0, segs, 2);
-        int inked = 0;
-        for (uint8_t v : buf)
-            inked += v == 2;
-        // A band of the screen stays free for the caption, so about 2000 pixels.
-        EXPECT_GT(inked, 1500) << "a drawing should cover a good part of the screen";
-        for (const box &b : c.keep_clear)
-            for (int y = b.y0; y <= b.y1; y++)
-                for (int x = b.x0; x <= b.x1; x++)
-                    ASSERT_EQ(buf[y * 320 + x], 1) << "line under the text at " << x << "," << y;
-        drawing_free(r);
-    }
+    int drawings = 0;
+    for (const scene_def &sc : scenes)
+        for (const scene_asset &a : sc.assets) {
+            if (a.kind != ASSET_DRAWING)
+                continue;
+            drawings++;
+            const std::string file = scene_asset_name(a) + ".txt";
+            SCOPED_TRACE(file);
+            drawing_rec *r = drawing_load(data_path(file.c_str()).c_str());
+            ASSERT_NE(r, nullptr) << (drawing_errorstr ? drawing_errorstr : "");
+            EXPECT_GT(count_segments(r), 0);
+            // Every point on the screen, after the reader's shift of 26 pixels up.
+            for (int k = 0; k < r->nstrokes; k++)
+                for (int i = 0; i < r->npoints[k]; i++) {
+                    int x = (r->points[k][2 * i] + 2) >> 2, y = (r->points[k][2 * i + 1] + 2) >> 2;
+                    ASSERT_TRUE(x >= 0 && x < 320 && y >= 0 && y < 200) << "stroke " << k << " point " << i;
+                }
+            EXPECT_EQ(scene_check_drawing(sc, file.c_str(), r), "");
+            drawing_free(r);
+        }
+    EXPECT_EQ(drawings, 2);
 }
 
 TEST(FontAsset, ThreeFramesOfReadableGlyphsWithGentleMotion)

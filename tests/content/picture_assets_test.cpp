@@ -1,5 +1,6 @@
 // The demo's ten pictures in data/ load with the demo's reader, keep the limits that keep frames cheap,
 // and follow the colour plans of the scenes that show them.
+#include "demo/scenes.h"
 #include "vector/cgm.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,17 @@
 
 namespace {
 
-const char *names[] = {"ankels",  "fiske1", "fiske2", "strutter", "strutterblk",
-                       "bottles", "stompi", "slappy", "stara",    "stara2"};
+// The pictures of the scene table (the star layers once), each with the
+// scenes that show it.
+std::map<std::string, std::vector<const scene_def *>> table_pictures()
+{
+    std::map<std::string, std::vector<const scene_def *>> out;
+    for (const scene_def &sc : scenes)
+        for (const scene_asset &a : sc.assets)
+            if (a.kind == ASSET_PICTURE || a.kind == ASSET_STARS)
+                out[scene_asset_name(a)].push_back(&sc);
+    return out;
+}
 
 // Each picture is read once, kept for the tests and freed at exit.
 cgm_pic *load(const char *name)
@@ -44,17 +54,18 @@ std::set<int> indices_used(const cgm_pic *p)
 
 TEST(PictureAssets, LoadWithinLimitsAndFillEveryPolygon)
 {
-    for (const char *name : names) {
+    const auto pictures = table_pictures();
+    ASSERT_EQ(pictures.size(), 10u);
+    for (const auto &[name, shown_in] : pictures) {
         SCOPED_TRACE(name);
-        cgm_pic *p = load(name);
+        cgm_pic *p = load(name.c_str());
         ASSERT_NE(p, nullptr) << (cgm_errorstr ? cgm_errorstr : "");
         EXPECT_GE(p->ncolors, 1);
         EXPECT_LE(p->ncolors, 100) << "the palette loader takes entries 1-100";
-        int prims = 0, points = 0;
+        int prims = 0;
         for (const cgm_prim *q = p->prims; q; q = q->next) {
             prims++;
-            points += q->npoints;
-            EXPECT_LE(q->npoints, 500);
+            EXPECT_LE(q->npoints, SCENE_RULE_POINTS_PER_PRIMITIVE);
             if (q->flags & CGM_FILL) {
                 int n = q->npoints - (q->points[0] == q->points[2 * q->npoints - 2] &&
                                       q->points[1] == q->points[2 * q->npoints - 1]);
@@ -67,28 +78,21 @@ TEST(PictureAssets, LoadWithinLimitsAndFillEveryPolygon)
             EXPECT_NE(k, 126) << "the white of the texts";
             EXPECT_NE(k, 127) << "the background";
         }
-        // A moderate number of primitives keeps a frame cheap even with
-        // several pictures (three fish, six star layers) in it. The opening
-        // picture is drawn alone, once a frame, and needs its polka dots.
+        // The rules of every scene that shows it (demo/scenes.cpp): at most
+        // so many primitives (a frame stays cheap with several pictures in
+        // it) and points, and drawn as the contact sheet shows it, it covers
+        // a fair part of its box.
         EXPECT_GE(prims, 1);
-        EXPECT_LE(prims, std::string(name) == "ankels" ? 160 : 64);
-        EXPECT_LE(points, 2500);
-        // Drawn as the scenes place it, it covers a fair part of its box.
-        std::vector<uint8_t> buf(64000, 127);
-        px = py = 0;
-        skale = 90;
-        cgm_render(p, buf.data(), xform_default);
-        int covered = 0;
-        for (uint8_t v : buf)
-            covered += v != 127;
-        EXPECT_GT(covered, 180 * 180 / 5);
+        for (const scene_def *sc : shown_in)
+            EXPECT_EQ(scene_check_picture(*sc, name.c_str(), p), "") << "in the " << sc->name << " scene";
     }
 }
 
 TEST(PictureAssets, ColourPlansOfTheScenes)
 {
     std::map<std::string, cgm_pic *> pic;
-    for (const char *name : names) {
+    for (const auto &entry : table_pictures()) {
+        const char *name = entry.first.c_str();
         pic[name] = load(name);
         ASSERT_NE(pic[name], nullptr) << name;
     }
@@ -98,6 +102,15 @@ TEST(PictureAssets, ColourPlansOfTheScenes)
         for (const char *host : {"fiske1", "strutter"})
             for (int k : indices_used(pic[star]))
                 EXPECT_EQ(pic[star]->colors[k], pic[host]->colors[k]) << star << " in " << host << ", index " << k;
+    // The dancer (both poses, in pose A's colours) stands apart from the
+    // stars and the background: a star layer in her place does not.
+    const scene_def &dancer = scenes[scene_by_name("dancer")];
+    const cgm_pic *stars[2] = {pic["stara"], pic["stara2"]};
+    for (const char *pose : {"strutter", "strutterblk"})
+        EXPECT_EQ(scene_check_colours(dancer, pose, pic[pose], pic["strutter"], stars, 2), "");
+    EXPECT_NE(
+        scene_check_colours(dancer, "stara", pic["stara"], pic["strutter"], stars, 2).find("rule 'star distance'"),
+        std::string::npos);
     // Pose B is drawn with pose A's colours.
     for (int k : indices_used(pic["strutterblk"])) {
         EXPECT_LE(k, pic["strutter"]->ncolors);

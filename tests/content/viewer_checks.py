@@ -5,16 +5,24 @@ usage:
       click blocks of a render (see count_clicks)
   viewer_checks.py ending SONG.wav SECONDS
       RMS of the last 0.5 s and 0.25 s before SECONDS (the demo's end) and after it
-  viewer_checks.py dancer DATA_DIR
-      CIELAB differences of the dancer's colours to the star colours and the background
-  viewer_checks.py frames RAW FPS FIRST STEP FONT [OPENING_S] [-v]
+  viewer_checks.py dancer DATA_DIR TABLE
+      CIELAB differences of the dancer's colours to the star colours and the
+      background, against the dancer scene's rule
+  viewer_checks.py frames RAW FPS FIRST STEP FONT TABLE [OPENING_S] [-v]
       per frame of a raw capture (320x240 RGB frames; frame k drawn at
       (FIRST + k * STEP) * 1000 / FPS ms): the colours of the picture area
       and the contrast of every text found on it (-v: every frame; OPENING_S:
       the opening's frames, those before OPENING_S seconds, are checked)
+  viewer_checks.py captions DIR FONT TABLE
+      the caption frames of zoot-capture --captions DIR (NN-SCENE-TEXT.png):
+      each must show its text, whose contrast is printed
+TABLE is the scene table as `zoot-capture --scene-table json` prints it: the
+texts, their places and colours, and the asset rules come from there.
 Each command prints its figures; with --check it also exits with status 1
 when a figure misses its target.
 """
+import json
+import os
 import array
 import math
 import sys
@@ -157,20 +165,26 @@ def prefixes(text):
     return [text[:n] for n in range(1, len(text) + 1)]
 
 
-# The texts of the timeline: scene, candidates (the longest one found wins),
-# x, y, centred, body colour.
-TEXTS = [
-    (1, ["lumbox crew"], 160, 80, 1, WHITE),
-    (1, ["on the floor"], 160, 120, 1, WHITE),
-    (2, ["zoot ramble"], 160, 100, 1, BLACK),
-    (3, ["foxy lady!"], 160, 100, 1, WHITE),
-    (4, prefixes("qo'05 mamas"), 160, 170, 1, BLACK),
-    (6, ["greetz"], 170, 160, 0, WHITE),
-    (6, sum((prefixes(n) for n in ["glowmoths", "ylp", "mirthun", "quarkfrogs", "tzb", "vortal", "gribb",
-                                    "oxlip"]), []), 5, 5, 0, WHITE),
-    (7, ["d15c0!"], 5, 84, 0, BLACK),
-    (9, ["dobb", "code", "grafix", "jux", "funk"], 240, 100, 1, BLACK),
-]
+def read_table(path):
+    return json.load(open(path))
+
+
+def table_texts(table):
+    """The texts of the scene table: (scene number, candidates (the longest
+    one found wins; a typed text by its prefixes), x, y, centred, body colour,
+    name)."""
+    out = []
+    for n, scene in enumerate(table['scenes'], 1):
+        for t in scene['texts']:
+            words = [w for w in t['words'] if w.strip()]
+            cands = sum((prefixes(w) for w in words), []) if t['show'] == 'typed' else words
+            out.append((n, cands, t['x'], t['y'], 1 if t['centred'] else 0, shown(tuple(t['rgb'])),
+                        words[0] if len(words) == 1 else f"{scene['name']} words"))
+    return out
+
+
+def rule_failed(rule, what):
+    print(f"rule '{rule}': {what} (see docs/content.md#asset-rules)")
 
 
 def text_marks(font, text, x, y, centre, ms):
@@ -246,7 +260,7 @@ def colour_stats(frame, exclude=frozenset()):
     return len(big), (max(mine.values()) / total if mine else 0.0)
 
 
-def frames(raw, fps, first, step, fontpath, scenes=None):
+def frames(raw, fps, first, step, fontpath, texts, scenes=None):
     font = open(fontpath, 'rb').read()
     data = open(raw, 'rb').read()
     size = 320 * 240 * 3
@@ -258,7 +272,7 @@ def frames(raw, fps, first, step, fontpath, scenes=None):
         ncol, top = colour_stats(frame)
         pcol, ptop = colour_stats(frame, OPENING_SCENE_COLOURS)
         found = []
-        for scene, cands, x, y, centre, rgb in TEXTS:
+        for scene, cands, x, y, centre, rgb, _ in texts:
             if scenes and scene not in scenes:
                 continue
             best = None
@@ -269,6 +283,36 @@ def frames(raw, fps, first, step, fontpath, scenes=None):
             if best:
                 found.append((scene, best[0], best[1]))
         out.append((ms, ncol, top, found, pcol, ptop))
+    return out
+
+
+def captions(folder, fontpath, texts):
+    """Per caption frame: (file, the text, the contrast found or None)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e'))
+    import png_info
+    font = open(fontpath, 'rb').read()
+    out = []
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith('.png'):
+            continue
+        w, h, rows = png_info.read(os.path.join(folder, name))
+        assert (w, h) == (320, 240), f"{name}: {w}x{h}, expected a 320x240 frame (--scale 1)"
+        frame = b''.join(rows)
+        scene = int(name[:2])
+        best = None
+        for n, cands, x, y, centre, rgb, _ in texts:
+            if n != scene:
+                continue
+            for t in cands:
+                if name[:-4].endswith('-' + ''.join(c if c.isalnum() else '_' for c in t)):
+                    # The font's three frames: the one the caption was written in.
+                    for ms in (0, 140, 280):
+                        r = text_contrast(frame, font, t, x, y, centre, ms, rgb)
+                        if r and (best is None or r[1] > best[1][1]):
+                            best = (t, r)
+                    if best is None:
+                        best = (t, None)
+        out.append((name, best[0] if best else None, best[1] if best else None))
     return out
 
 
@@ -297,31 +341,46 @@ def main(argv):
         bad = last05 >= -35
     elif cmd == 'dancer':
         rows, worst = dancer(argv[2])
+        limit = next(sc['rules']['min_star_distance'] for sc in read_table(argv[3])['scenes']
+                     if sc['name'] == 'dancer')
         for k, rgb, d, name in rows:
             print(f"dancer colour {k} {rgb}: nearest {name}, delta E {d:.1f}")
         print(f"dancer: smallest delta E {worst:.1f}")
-        bad = worst < 20
+        bad = worst < limit
+        if bad:
+            rule_failed('star distance', f"the dancer's colours come within delta E {worst:.1f} of the stars "
+                        f"or the background, the scene asks for {limit}")
+    elif cmd == 'captions':
+        found = captions(argv[2], argv[3], table_texts(read_table(argv[4])))
+        for name, text, r in found:
+            if r:
+                print(f"{name}: {text!r} {r[1]:.2f}:1 ({100 * r[2]:.0f} % of edge pixels >= 3:1)")
+            else:
+                print(f"{name}: {text!r} not found on the frame")
+                bad = True
+        print(f"captions: {len(found)} frames, {sum(1 for f in found if f[2])} show their text")
+        bad = bad or not found
     elif cmd == 'frames':
         # The opening check looks for the opening's texts only.
-        res = frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6], {1} if len(argv) > 7 else None)
+        texts = table_texts(read_table(argv[7]))
+        res = frames(argv[2], int(argv[3]), int(argv[4]), int(argv[5]), argv[6], texts,
+                     {1} if len(argv) > 8 else None)
         for ms, ncol, top, found, _, _ in res:
-            texts = "; ".join(f"{t!r} {c:.2f}:1 ({100 * ok:.0f} % of edge pixels >= 3:1)"
-                              for _, t, (share, c, ok) in found)
+            shown_texts = "; ".join(f"{t!r} {c:.2f}:1 ({100 * ok:.0f} % of edge pixels >= 3:1)"
+                                    for _, t, (share, c, ok) in found)
             if verbose:
-                print(f"{ms / 1000:7.2f} s  colours {ncol:3d}  largest {100 * top:5.1f} %  {texts}")
+                print(f"{ms / 1000:7.2f} s  colours {ncol:3d}  largest {100 * top:5.1f} %  {shown_texts}")
         # Per text of the timeline: the median and lowest contrast over the frames that show it.
-        names = ["lumbox crew", "on the floor", "zoot ramble", "foxy lady!", "scroller", "greetz", "greeting names",
-                 "d15c0!", "credits words"]
-        for i, name in enumerate(names):
+        for scene, cands, _, _, _, _, name in texts:
             cs = sorted(c for _, _, _, found, _, _ in res for s, t, (_, c, _) in found
-                        if TEXTS[i][0] == s and (t in TEXTS[i][1]))
+                        if scene == s and t in cands)
             if cs:
                 print(f"text {name!r}: {len(cs)} frames, contrast median {cs[len(cs) // 2]:.2f}:1, "
                       f"lowest {cs[0]:.2f}:1")
-        if len(argv) > 7:
+        if len(argv) > 8:
             # The opening's frames: all colours on the screen, and the picture's
             # own colours (without the scene's background and text colours).
-            opening = [r for r in res if r[0] < float(argv[7]) * 1000]
+            opening = [r for r in res if r[0] < float(argv[8]) * 1000]
             few, big = min(r[1] for r in opening), max(r[2] for r in opening)
             pfew, pbig = min(r[4] for r in opening), max(r[5] for r in opening)
             strict = sum(1 for r in opening if r[1] < 4 or r[2] > 0.7)

@@ -498,3 +498,47 @@ TEST_F(TimelineTest, SetUpsRunOnceAndSlotsKeepTheirStart)
 }
 
 } // namespace
+
+// Every picture and drawing of the scene table is loaded: a row's asset that
+// the start-up left out would draw nothing without a word.
+TEST_F(TimelineTest, LoadsEveryAssetOfTheSceneTable)
+{
+    for (const scene_def &sc : scenes)
+        for (const scene_asset &a : sc.assets) {
+            if (a.kind == ASSET_PICTURE) {
+                EXPECT_NE(*a.pic, nullptr) << a.file;
+            }
+            if (a.kind == ASSET_DRAWING) {
+                EXPECT_NE(*a.drawing, nullptr) << a.file;
+            }
+        }
+}
+
+// The frame notes the texts it wrote, as their rows in the scene table and
+// what was written (the captions are taken from it): a blinking text only
+// while it is on, a typed one as far as it has got.
+TEST_F(TimelineTest, NotesTheTextsItWrites)
+{
+    struct Case {
+        int32_t pos, ms;
+        int scene, text;
+        const char *written; // null: the text is not written
+    } cases[] = {
+        {1104, 1000, 5, 0, "greetz"}, {1103, 1000, 5, 0, nullptr},       {120, 1000, 0, 0, "lumbox crew"},
+        {140, 1000, 0, 0, nullptr},   {140, 1000, 0, 1, "on the floor"}, {716, 1000, 3, 0, "qo"},
+        {2250, 1000, 8, 1, "funk"},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        frame(c.pos, c.ms);
+        const char *written = nullptr;
+        for (int k = 0; k < timeline_shown_count; k++)
+            if (timeline_shown[k].scene == c.scene && timeline_shown[k].text == c.text)
+                written = timeline_shown[k].written;
+        if (c.written) {
+            EXPECT_STREQ(written, c.written) << "pos " << c.pos;
+        } else {
+            EXPECT_EQ(written, nullptr) << "pos " << c.pos;
+        }
+    }
+}

@@ -37,6 +37,14 @@ done <<'CASES'
 --seconds 0.005 --fps 200|2|y|n
 CASES
 
+# --info checks a drawing against its scene's rules: the demo's own keep them,
+# the tiny one is named for its segments, and not made to fail.
+"$DRAW2PNG" --info --scene greetings "$ZOOT_SRC/data/stomper.txt" "$WORK/s.png" >"$WORK/info" 2>"$WORK/err" \
+  && grep -qx "scene rules kept" "$WORK/info" && [ ! -s "$WORK/err" ] || fail "stomper.txt: $(cat "$WORK/err")"
+"$DRAW2PNG" --info "$TINY" "$WORK/t.png" >"$WORK/info" 2>"$WORK/err" && grep -qx "scene rules broken" "$WORK/info" \
+  && grep -q "^draw2png: warning: .*tiny.txt: rule 'segments': 3 segments, .*docs/content.md#asset-rules" "$WORK/err" \
+  || fail "tiny.txt's broken rules: $(cat "$WORK/err")"
+
 # The drawing scene at position 401 and the greetings at 1101 show their
 # drawing without a caption or a name: the frame is one of draw2png's, some
 # way into the build-up. One frame every 5 ms catches every segment count.
@@ -91,6 +99,24 @@ closing|@2350|d2350.png|150|70
 credits|@2250|d2250.png|100|100
 CASES
 
+# One picture of two: --picture N replaces only the dancer's Nth pose and
+# takes the first frame from --at on that shows it (pose A, strutter, at rows
+# 4-7 of every 8, pose B at the others).
+for n in 1 2; do
+  (cd "$ZOOT_SRC" && "$CGM2PNG" --scene dancer --picture $n --at @1604 --info "$WORK/red.cgm" "$WORK/pose$n.png") \
+    >"$WORK/info" 2>"$WORK/err" || fail "cgm2png --scene dancer --picture $n: $(cat "$WORK/err")"
+  row=$(awk '$1 == "music" {print $3 % 100}' "$WORK/info")
+  [ $(((row / 4) % 2)) -eq $((2 - n)) ] || fail "--picture $n: taken at row $row, where the scene shows the other pose"
+done
+cmp -s "$WORK/pose1.png" "$WORK/pose2.png" && fail "--picture 1 and 2 give the same frame"
+# A picture that breaks a rule of its scene is named with the rule and shown.
+printf 'BEGMF "t";\ncolrtable 1 255 0 0;\nfillcolr 1;\nrect (0,0) (100,100);\nrect (0,0) (1000,10);\nENDMF;\n' \
+  >"$WORK/thin.cgm"
+(cd "$ZOOT_SRC" && "$CGM2PNG" --scene fish-stars "$WORK/thin.cgm" "$WORK/thin.png") 2>"$WORK/err" ||
+  fail "a picture that breaks a rule is still shown: $(cat "$WORK/err")"
+grep -q "warning: .*thin.cgm: rule 'coverage': .*docs/content.md#asset-rules" "$WORK/err" ||
+  fail "the broken coverage rule is not named: $(cat "$WORK/err")"
+
 # Refusals: a scene without a picture, a moment after the scene, a placement
 # the scene makes itself, a position outside the scene, no data/ to run in.
 # folder|options|status|message
@@ -106,6 +132,7 @@ $ZOOT_SRC|--scene opening --at 100|1|the scene has ended by then
 $ZOOT_SRC|--scene opening --at @700|1|not in the scene
 $ZOOT_SRC|--scene closing --skale 40|2|takes no --px
 $ZOOT_SRC|--at 3|2|--at needs --scene
+$ZOOT_SRC|--scene closing --picture 2|2|needs --scene with two pictures
 $WORK|--scene opening|1|from the folder that holds data/
 CASES
 echo "ok: drawing build-ups and pictures framed by their scenes"

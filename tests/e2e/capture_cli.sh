@@ -53,6 +53,21 @@ rm "$WORK/run/data/bigtune.mod"
 refused "^zoot-capture: data/bigtune.mod: cannot open: No such file or directory$" "$WORK/run" --wav x.wav
 [ ! -e "$WORK/run/x.wav" ] || fail "a WAV was written without a module"
 
+# --captions: a run cut after the opening's captions writes those two (with
+# their texts in the names) and names every caption it did not reach.
+rc=0
+(cd "$ZOOT_SRC" && timeout -k 5 60 "$CAPTURE" -q --fps 10 --duration 14 --captions "$WORK/cap") 2>"$WORK/err" || rc=$?
+[ "$rc" -eq 1 ] || fail "--captions cut short: exit status $rc, expected 1"
+[ "$(cd "$WORK/cap" && echo *)" = "01-opening-lumbox_crew.png 01-opening-on_the_floor.png" ] \
+  || fail "--captions cut short wrote: $(ls "$WORK/cap")"
+grep -q '^zoot-capture: --captions: "zoot ramble" (title rings) was not written in full before the capture ended' \
+  "$WORK/err" || { cat "$WORK/err" >&2; fail "--captions: the missing title not named"; }
+touch "$WORK/capfile"
+refused "capfile: not a folder" "$ZOOT_SRC" --captions "$WORK/capfile"
+"$CAPTURE" --scene-table md >"$WORK/table.md" && grep -q '^| 7 dancer | 1500-1799 |' "$WORK/table.md" \
+  || fail "--scene-table md"
+refused "--scene-table: expected md or json" "$ZOOT_SRC" --scene-table html
+
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   for v in v w; do
     (cd "$ZOOT_SRC" && timeout -k 5 120 "$CAPTURE" -q --duration 1 --video "$WORK/$v.mp4") || fail "--video"

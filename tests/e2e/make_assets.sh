@@ -11,7 +11,10 @@ rc=0
 ZOOT_TOOLS_DIR=$tools timeout -k 5 800 bash "$ZOOT_SRC/scripts/make-assets" "$WORK/data" || rc=$?
 [ "$rc" -eq 77 ] && { echo "skipped: the npm registry cannot be reached (see above)"; exit 77; }
 [ "$rc" -eq 0 ] || fail "make-assets exited with status $rc"
+differ=
 for f in $files; do
-  cmp "$ZOOT_SRC/data/$f" "$WORK/data/$f" || fail "data/$f differs from what the recipe makes"
+  cmp "$ZOOT_SRC/data/$f" "$WORK/data/$f" || differ="$differ data/$f"
 done
+[ -z "$differ" ] || fail "what the recipe makes differs from:$differ. Own assets: put their sources in art/ and" \
+  "their commands in scripts/make-assets, the recipe, then run it (docs/content.md, \"Make it your own\")"
 echo "ok: make-assets rebuilt all $(echo $files | wc -w) files byte for byte"

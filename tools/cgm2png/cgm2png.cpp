@@ -4,6 +4,8 @@
 #include "cli.h"
 #include "common/screen.h"
 #include "demo/capture.h"
+#include "demo/scenes.h"
+#include "effects/staraz.h"
 #include "effects/writeri.h"
 #include "toolkit.h"
 #include "vector/cgm.h"
@@ -43,6 +45,12 @@ static const char usage[] =
     "                poses; the second is drawn in the first's colours),\n"
     "                fish-rings, credits (both pictures) or closing; --px, --py,\n"
     "                --skale, --bg and --rgb565 do not go with it\n"
+    "  --picture N   with --scene: put the picture in the place of the scene's\n"
+    "                Nth picture only (dancer: 1 strutter, 2 strutterblk;\n"
+    "                credits: 1 stompi, 2 slappy), the others staying the\n"
+    "                scene's own, and take the first frame from --at on that\n"
+    "                shows it; a picture that breaks a rule of the scene's\n"
+    "                (docs/content.md#asset-rules) gets a warning line naming it\n"
     "  --at WHEN     the moment for --scene: seconds from the scene's first frame\n"
     "                (default 0), or @POS for the first frame at music position\n"
     "                POS or later, which must lie in the scene\n"
@@ -52,17 +60,20 @@ static const char usage[] =
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n";
 
-// The scenes that draw a picture, and the pictures each one draws.
-struct scene_pictures {
-    const char *name;
-    int scene;
-    cgm_pic **pics[2];
-};
-static const scene_pictures scene_table[] = {
-    {"opening", 0, {&ankels, nullptr}},       {"fish-stars", 4, {&fiske1, nullptr}},
-    {"dancer", 6, {&strutter, &strutterblk}}, {"fish-rings", 7, {&fiske2, nullptr}},
-    {"credits", 8, {&stompi, &slappy}},       {"closing", 9, {&bottles, nullptr}},
-};
+// True for the scenes that draw a picture of their own.
+static bool draws_picture(const scene_def &sc)
+{
+    return sc.assets[0].kind == ASSET_PICTURE;
+}
+
+// The scene's `n`-th picture (from 1), or null.
+static cgm_pic **scene_picture(const scene_def &sc, int n)
+{
+    for (const scene_asset &a : sc.assets)
+        if (a.kind == ASSET_PICTURE && --n == 0)
+            return a.pic;
+    return nullptr;
+}
 
 // Parses "12.5" (seconds) or "@1600" (a music position).
 static bool parse_when(const std::string &v, double *seconds, int32_t *pos)
@@ -76,9 +87,10 @@ static bool parse_when(const std::string &v, double *seconds, int32_t *pos)
 // to the chosen frame, and takes the frame's 320x200 picture area as RGB (the
 // surface's 565 colours with their low bits zero, as zoot-capture writes
 // them). Takes `pic` over. Returns "" or why it failed.
-static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double at, int32_t at_pos, bool info,
-                                std::vector<uint8_t> &area)
+static std::string render_scene(int scene_index, int picture, const char *file, cgm_pic *pic, double at, int32_t at_pos,
+                                bool info, std::vector<uint8_t> &area)
 {
+    const scene_def &sc = scenes[scene_index];
     const int fps = 60;
     std::string why;
     if (!capture_open(fps, why)) {
@@ -87,10 +99,18 @@ static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double a
     }
     if (writeri_errorstr)
         std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
-    // The scene's own pictures give way to `pic` (freed, so that nothing
-    // loaded is left unreachable).
-    for (cgm_pic **slot : sc.pics)
-        if (slot) {
+    // The dancer's colours against the stars: drawn in the colours of the
+    // scene's first picture, which is `pic` unless it stands in for another.
+    const cgm_pic *stars[2] = {star_pic1, star_pic2};
+    cgm_pic **first_pic = scene_picture(sc, 1);
+    const cgm_pic *colours = picture > 1 && first_pic && *first_pic ? *first_pic : pic;
+    std::string broken = scene_check_colours(sc, file, pic, colours, stars, 2);
+    for (size_t from = 0, nl; (nl = broken.find('\n', from)) != std::string::npos; from = nl + 1)
+        std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(from, nl - from).c_str());
+    // The scene's own pictures (or only the one asked for) give way to `pic`
+    // (freed, so that nothing loaded is left unreachable).
+    for (int n = 1; cgm_pic **slot = scene_picture(sc, n); n++)
+        if (picture == 0 || picture == n) {
             cgm_free(*slot);
             *slot = pic;
         }
@@ -101,21 +121,26 @@ static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double a
         const int64_t index = capture_frames;
         ended = capture_frame();
         const int scene = timeline_scene(capture_pos) < 0 ? 0 : timeline_scene(capture_pos);
-        if (first < 0 && scene == sc.scene) {
+        if (first < 0 && scene == scene_index) {
             first = index;
             if (at_pos < 0)
                 target = first + static_cast<int64_t>(std::floor(at * fps + 1e-9));
         }
         if (first < 0)
             continue;
-        const bool due = at_pos >= 0 ? capture_pos >= at_pos : index == target;
-        if (!due && scene == sc.scene)
+        bool due = at_pos >= 0 ? capture_pos >= at_pos : index >= target;
+        // With --picture, the first frame from then on that shows it.
+        if (due && picture && timeline_placed != pic)
+            due = false;
+        if (!due && scene == scene_index)
             continue;
-        if (scene != sc.scene) {
+        if (scene != scene_index) {
             char msg[160];
             std::snprintf(msg, sizeof msg,
                           "--at: the scene has ended by then (its last frame is %.3f s after its first)",
                           static_cast<double>(index - 1 - first) / fps);
+            if (picture && (at_pos >= 0 ? capture_pos >= at_pos : index >= target))
+                return "--picture " + std::to_string(picture) + ": the scene does not show it from that moment on";
             return at_pos >= 0 ? "--at @" + std::to_string(at_pos) + ": that music position is not in the scene" : msg;
         }
         if (info)
@@ -130,16 +155,13 @@ static std::string render_scene(const scene_pictures &sc, cgm_pic *pic, double a
     return first < 0 ? "the demo ended before the scene" : "the demo ended before that moment of the scene";
 }
 
-// Writes 320x200 RGB with every pixel as a zoom x zoom block; untagged, as
-// zoot-capture's frames are. Returns "" or why it failed.
-static std::string write_scaled(const std::string &path, const uint8_t *rgb, int zoom)
+// Writes 320x200 RGB with every pixel as a zoom x zoom block, tagged sRGB
+// or untagged (as zoot-capture's frames are). Returns "" or why it failed.
+static std::string write_scaled(const std::string &path, const uint8_t *rgb, int zoom, bool srgb = false)
 {
-    const int w = 320 * zoom, h = 200 * zoom;
-    std::vector<uint8_t> big(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            std::memcpy(&big[(static_cast<size_t>(y) * w + x) * 3], &rgb[((y / zoom) * 320 + x / zoom) * 3], 3);
-    std::string err = write_png(path, big.data(), w, h);
+    std::vector<uint8_t> big;
+    enlarge(rgb, 320, 200, zoom, big);
+    std::string err = write_png(path, big.data(), 320 * zoom, 200 * zoom, srgb);
     return err.empty() ? "" : path + ": " + err;
 }
 
@@ -156,7 +178,7 @@ int main(int argc, char **argv)
     int32_t opt_px = 0, opt_py = 0, opt_skale = 99, zoom = 1;
     long bg = -1;
     bool rgb565 = false, info = false, quiet = false, placed = false;
-    const scene_pictures *scene = nullptr;
+    int scene = -1, picture = 0;
     double at = 0;
     int32_t at_pos = -1;
     bool at_given = false;
@@ -188,15 +210,17 @@ int main(int argc, char **argv)
         {"rgb565", 0, false, flag(&rgb565)},
         {"scene", 0, true,
          [&](const std::string &v) {
-             for (const auto &sc : scene_table)
-                 if (v == sc.name)
-                     return (scene = &sc) != nullptr;
-             std::fprintf(stderr,
-                          "cgm2png: --scene: no scene '%s' draws a picture (opening, fish-stars, dancer, "
-                          "fish-rings, credits, closing)\n",
-                          v.c_str());
+             scene = scene_by_name(v);
+             if (scene >= 0 && draws_picture(scenes[scene]))
+                 return true;
+             std::string names;
+             for (const scene_def &sc : scenes)
+                 if (draws_picture(sc))
+                     names += (names.empty() ? "" : ", ") + scene_option_name(sc);
+             std::fprintf(stderr, "cgm2png: --scene: no scene '%s' draws a picture (%s)\n", v.c_str(), names.c_str());
              return false;
          }},
+        {"picture", 0, true, number("--picture", 1, 2, &picture)},
         {"at", 0, true,
          [&](const std::string &v) {
              at_given = true;
@@ -215,15 +239,20 @@ int main(int argc, char **argv)
         std::fputs(usage, stderr);
         return 2;
     }
-    if (scene && (placed || rgb565)) {
+    if (scene >= 0 && (placed || rgb565)) {
         std::fputs(
             "cgm2png: --scene places and colours the picture itself: it takes no --px, --py, --skale, --bg "
             "or --rgb565\n",
             stderr);
         return 2;
     }
-    if (at_given && !scene) {
+    if (at_given && scene < 0) {
         std::fputs("cgm2png: --at needs --scene\n", stderr);
+        return 2;
+    }
+    if (picture && (scene < 0 || !scene_picture(scenes[scene], picture))) {
+        std::fprintf(stderr, "cgm2png: --picture %d needs --scene with %s\n", picture,
+                     picture == 1 ? "a picture" : "two pictures (dancer, credits)");
         return 2;
     }
 
@@ -251,9 +280,14 @@ int main(int argc, char **argv)
                      files[0].c_str(), untriangulated, untriangulated == 1 ? "" : "s", untriangulated == 1 ? "s" : "",
                      first_line);
 
-    if (scene) {
+    if (scene >= 0) {
+        // The scene's rules for its pictures: broken ones are named, and the
+        // preview is made all the same.
+        std::string broken = scene_check_picture(scenes[scene], files[0].c_str(), pic);
+        for (size_t from = 0, nl; (nl = broken.find('\n', from)) != std::string::npos; from = nl + 1)
+            std::fprintf(stderr, "cgm2png: warning: %s\n", broken.substr(from, nl - from).c_str());
         std::vector<uint8_t> area;
-        std::string err = render_scene(*scene, pic, at, at_pos, info, area);
+        std::string err = render_scene(scene, picture, files[0].c_str(), pic, at, at_pos, info, area);
         if (err.empty())
             err = write_scaled(files[1], area.data(), zoom);
         if (!err.empty()) {
@@ -276,25 +310,23 @@ int main(int argc, char **argv)
     cgm_render(pic, chunky.data(), xform_default);
     cgm_free(pic);
 
-    const int w = 320 * zoom, h = 200 * zoom;
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t c = palette[chunky[(y / zoom) * 320 + x / zoom]];
-            uint8_t *o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-            o[0] = static_cast<uint8_t>(c >> 16);
-            o[1] = static_cast<uint8_t>(c >> 8);
-            o[2] = static_cast<uint8_t>(c);
-            if (rgb565) {
-                o[0] &= 0xF8;
-                o[1] &= 0xFC;
-                o[2] &= 0xF8;
-            }
+    std::vector<uint8_t> rgb(320 * 200 * 3);
+    for (int i = 0; i < 320 * 200; i++) {
+        uint32_t c = palette[chunky[i]];
+        uint8_t *o = &rgb[static_cast<size_t>(i) * 3];
+        o[0] = static_cast<uint8_t>(c >> 16);
+        o[1] = static_cast<uint8_t>(c >> 8);
+        o[2] = static_cast<uint8_t>(c);
+        if (rgb565) {
+            o[0] &= 0xF8;
+            o[1] &= 0xFC;
+            o[2] &= 0xF8;
         }
+    }
     // Tagged sRGB: the colours are the picture's own, for any viewer.
-    std::string err = write_png(files[1], rgb.data(), w, h, true);
+    std::string err = write_scaled(files[1], rgb.data(), zoom, true);
     if (!err.empty()) {
-        std::fprintf(stderr, "cgm2png: %s: %s\n", files[1].c_str(), err.c_str());
+        std::fprintf(stderr, "cgm2png: %s\n", err.c_str());
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 // contactsheet: draws the demo's pictures, finished line drawings and font with the demo's own renderer,
 // drawing code and text writer into PNG sheets, each under the colours of the scene that shows it.
+#include "demo/scenes.h"
 #include "effects/drawing.h"
 #include "effects/writeri.h"
 #include "vector/cgm.h"
@@ -53,12 +54,14 @@ struct sheet {
     sheet(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * h_ * 3, 32) {}
     void put(const uint8_t *buf, const palette &pal, int x0, int y0, int rows, int zoom = 1)
     {
+        std::vector<uint8_t> tile(size_t(320) * rows * 3), big;
+        for (int i = 0; i < 320 * rows; i++) {
+            rgb c = pal.e[buf[i]];
+            tile[size_t(i) * 3] = c.r, tile[size_t(i) * 3 + 1] = c.g, tile[size_t(i) * 3 + 2] = c.b;
+        }
+        enlarge(tile.data(), 320, rows, zoom, big);
         for (int y = 0; y < rows * zoom; y++)
-            for (int x = 0; x < 320 * zoom; x++) {
-                rgb c = pal.e[buf[(y / zoom) * 320 + x / zoom]];
-                uint8_t *d = &px[(size_t(y0 + y) * w + x0 + x) * 3];
-                d[0] = c.r, d[1] = c.g, d[2] = c.b;
-            }
+            std::memcpy(&px[(size_t(y0 + y) * w + x0) * 3], &big[size_t(y) * 320 * zoom * 3], size_t(320) * zoom * 3);
     }
     bool write(const std::string &path) const { return write_png(path, px.data(), w, h).empty(); }
 };
@@ -105,71 +108,67 @@ int main(int argc, char **argv)
     for (int i = 0; i < 10; i++)
         if (!(pics[i] = load_pic(dir, names[i])))
             return 1;
-    cgm_pic *fiske1 = pics[1], *strutter = pics[3];
     const int tw = 320, th = 200 + 36;
     sheet s(4 * tw, 3 * th);
     static uint8_t buf[64000];
     for (int i = 0; i < 10; i++) {
-        palette pal;
-        int bg = 127;
-        const cgm_pic *colours = pics[i];
-        rgb blend{0, 0, 0};
-        rgb back{255, 255, 255};
-        std::string n = names[i];
-        if (n == "ankels")
-            blend = {255, 255, 255}, back = {255, 150, 150};
-        else if (n == "stara")
-            colours = fiske1; // shown in the fish-stars scene
-        else if (n == "stara2" || n == "strutterblk")
-            colours = strutter; // shown in the dancer scene
-        else if (n == "stompi" || n == "slappy")
-            back = {255, 180, 0};
-        else if (n == "bottles")
-            back = {255, 220, 80};
-        pal.frompic(colours, blend);
-        pal.set(127, back.r, back.g, back.b);
-        if (n == "fiske2") {
-            // The fish-rings scene takes entries 1-3: background, rings, black.
-            pal.set(1, 180, 255, 180);
-            pal.set(2, 150, 255, 20);
-            pal.set(3, 0, 0, 0);
-            bg = 1;
+        // Each picture under the colours of the first scene that shows it.
+        const scene_def *sc = nullptr;
+        const scene_asset *asset = nullptr;
+        for (const scene_def &d : scenes)
+            for (const scene_asset &a : d.assets)
+                if (!sc && a.kind != ASSET_NONE && scene_asset_name(a) == names[i])
+                    sc = &d, asset = &a;
+        if (!sc) {
+            std::fprintf(stderr, "contactsheet: no scene shows %s\n", names[i]);
+            return 1;
         }
-        if (n == "bottles")
+        const cgm_pic *colours = pics[i];
+        for (int k = 0; k < 10; k++)
+            if (asset->colours_of && names[k] == std::string(asset->colours_of))
+                colours = pics[k];
+        palette pal;
+        pal.frompic(colours, {sc->blend_r, sc->blend_g, sc->blend_b});
+        pal.set(127, 255, 255, 255);
+        for (const scene_colour &c : sc->colours)
+            if (c.index != 0)
+                pal.set(c.index, c.r, c.g, c.b);
+        if (sc == &scenes[SCENE_COUNT - 1])
             // The closing fade at its end: the picture's colours scaled by 255/256.
             for (int k = 1; k <= 99; k++) {
                 rgb c = unpack(pics[i]->colors[k]);
                 pal.set(k, (255 * c.r) >> 8, (255 * c.g) >> 8, (255 * c.b) >> 8);
             }
-        std::memset(buf, bg, sizeof buf);
+        std::memset(buf, sc->background, sizeof buf);
         px = 0;
         py = 0;
-        skale = 90;
+        skale = SCENE_RULE_SKALE;
         cgm_render(pics[i], buf, xform_default);
         s.put(buf, pal, (i % 4) * tw, (i / 4) * th, 200);
         label(s, names[i], (i % 4) * tw, (i / 4) * th + 200);
     }
-    // The two line drawings, finished, in their scenes' colours.
-    struct {
-        const char *file;
-        rgb paper, ink;
-    } drawings[] = {{"afrogirl", {110, 200, 150}, {30, 64, 50}}, {"stomper", {255, 160, 160}, {100, 0, 0}}};
-    for (int d = 0; d < 2; d++) {
-        std::string path = dir + "/" + drawings[d].file + ".txt";
-        drawing_rec *rec = drawing_load(path.c_str());
-        if (!rec) {
-            std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), drawing_errorstr);
-            return 1;
+    // The line drawings, finished, in their scenes' colours (paper 1, ink 2).
+    int t = 10;
+    for (const scene_def &sc : scenes)
+        for (const scene_asset &a : sc.assets) {
+            if (a.kind != ASSET_DRAWING)
+                continue;
+            std::string name = scene_asset_name(a), path = dir + "/" + name + ".txt";
+            drawing_rec *rec = drawing_load(path.c_str());
+            if (!rec) {
+                std::fprintf(stderr, "contactsheet: %s: %s\n", path.c_str(), drawing_errorstr);
+                return 1;
+            }
+            palette pal;
+            for (const scene_colour &c : sc.colours)
+                if (c.index == 1 || c.index == 2)
+                    pal.set(c.index, c.r, c.g, c.b);
+            std::memset(buf, 1, sizeof buf);
+            drawing(buf, rec, 0, 1 << 30, 2);
+            s.put(buf, pal, (t % 4) * tw, (t / 4) * th, 200);
+            label(s, name.c_str(), (t % 4) * tw, (t / 4) * th + 200);
+            t++;
         }
-        palette pal;
-        pal.set(1, drawings[d].paper.r, drawings[d].paper.g, drawings[d].paper.b);
-        pal.set(2, drawings[d].ink.r, drawings[d].ink.g, drawings[d].ink.b);
-        std::memset(buf, 1, sizeof buf);
-        drawing(buf, rec, 0, 1 << 30, 2);
-        int t = 10 + d;
-        s.put(buf, pal, (t % 4) * tw, (t / 4) * th, 200);
-        label(s, drawings[d].file, (t % 4) * tw, (t / 4) * th + 200);
-    }
     if (!s.write(args[1])) {
         std::fprintf(stderr, "contactsheet: %s: cannot write\n", args[1].c_str());
         return 1;
@@ -179,13 +178,12 @@ int main(int argc, char **argv)
     // opening scene's colours (white text, shading to the lighter pink).
     sheet f(3 * 640, 400);
     for (int frame = 0; frame < 3; frame++) {
+        // The opening's colours, then the title's.
         palette pal;
-        pal.set(127, 255, 150, 150);
-        pal.set(255, 255, 200, 200);
-        pal.set(126, 255, 255, 255);
-        pal.set(3, 0, 0, 0);
-        pal.set(1, 255, 180, 180);
-        pal.set(129, 128, 90, 90);
+        for (const scene_def *sc : {&scenes[0], &scenes[1]})
+            for (const scene_colour &c : sc->colours)
+                if (c.index != 0)
+                    pal.set(c.index, c.r, c.g, c.b);
         std::memset(buf, 127, 64000);
         std::memset(buf + 100 * 320, 1, 100 * 320);
         writeri(buf, 160, 26, "abcdefghijklm", 1, 140 * frame, 126);

@@ -3,6 +3,7 @@
 // segment into a numbered PNG sequence.
 #include "cli.h"
 #include "common/screen.h"
+#include "demo/scenes.h"
 #include "effects/drawing.h"
 #include "toolkit.h"
 
@@ -43,48 +44,46 @@ static const char usage[] =
     "  --steps N     instead of --fps: N frames, the last the whole drawing, the\n"
     "                segments spread evenly over them (1-100000)\n"
     "  --zoom N      write every pixel as an NxN block (default 1)\n"
-    "  --info        also print strokes, segments and the build-up's length\n"
+    "  --info        also print strokes, segments and the build-up's length, and\n"
+    "                check the drawing against the scene's rules (its segments,\n"
+    "                its ink, the boxes its texts need clear: a warning line on\n"
+    "                stderr names each broken rule, see\n"
+    "                docs/content.md#asset-rules)\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n";
 
-// The colours of a drawing scene (the buffer's colour 1, the line's colour 2,
-// each with its shade at + 128) and its pace in milliseconds a segment.
-struct drawing_look {
-    const char *name;
-    int ms_per_segment;
-    uint32_t colour[4]; // entries 1, 2, 129, 130
-};
-static const drawing_look looks[] = {
-    {"drawing", 5, {0x6EC896, 0x1E4032, 0xC8FFDC, 0x82AA78}},
-    {"greetings", 9, {0xFFA0A0, 0x640000, 0xFFC8C8, 0xC86464}},
-};
+// The scene's colour for entry `index` (black when it sets none).
+static uint32_t scene_colour_of(const scene_def &sc, int index)
+{
+    for (const scene_colour &c : sc.colours)
+        if (c.index == index)
+            return static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b;
+    return 0;
+}
 
 // The buffer through the scene's colours, each pixel a zoom x zoom block, as
 // a PNG with the 565 screen's colours (low bits zero). Returns "" or why not.
-static std::string write_buffer(const std::string &path, const uint8_t *chunky, const drawing_look &look, int zoom)
+static std::string write_buffer(const std::string &path, const uint8_t *chunky, const scene_def &sc, int zoom)
 {
     uint32_t palette[256] = {};
-    palette[1] = look.colour[0];
-    palette[2] = look.colour[1];
-    palette[129] = look.colour[2];
-    palette[130] = look.colour[3];
-    const int w = VSCR_W * zoom, h = VSCR_H * zoom;
-    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t c = palette[chunky[(y / zoom) * VSCR_W + x / zoom]];
-            uint8_t *o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-            o[0] = static_cast<uint8_t>(c >> 16) & 0xF8;
-            o[1] = static_cast<uint8_t>(c >> 8) & 0xFC;
-            o[2] = static_cast<uint8_t>(c) & 0xF8;
-        }
-    std::string err = write_png(path, rgb.data(), w, h);
+    for (int index : {1, 2, 129, 130})
+        palette[index] = scene_colour_of(sc, index);
+    std::vector<uint8_t> rgb(VSCR_SIZE * 3), big;
+    for (int i = 0; i < VSCR_SIZE; i++) {
+        uint32_t c = palette[chunky[i]];
+        uint8_t *o = &rgb[static_cast<size_t>(i) * 3];
+        o[0] = static_cast<uint8_t>(c >> 16) & 0xF8;
+        o[1] = static_cast<uint8_t>(c >> 8) & 0xFC;
+        o[2] = static_cast<uint8_t>(c) & 0xF8;
+    }
+    enlarge(rgb.data(), VSCR_W, VSCR_H, zoom, big);
+    std::string err = write_png(path, big.data(), VSCR_W * zoom, VSCR_H * zoom);
     return err.empty() ? "" : path + ": " + err;
 }
 
 int main(int argc, char **argv)
 {
-    const drawing_look *look = &looks[0];
+    const scene_def *look = &scenes[scene_by_name("drawing")];
     std::string frames_dir;
     int fps = 60, steps = 0, zoom = 1;
     double seconds = -1;
@@ -95,10 +94,14 @@ int main(int argc, char **argv)
     std::vector<cli_option> options = {
         {"scene", 0, true,
          [&](const std::string &v) {
-             for (const auto &l : looks)
-                 if (v == l.name)
-                     return (look = &l) != nullptr;
-             std::fprintf(stderr, "draw2png: --scene: no drawing scene '%s' (drawing, greetings)\n", v.c_str());
+             int s = scene_by_name(v);
+             if (s >= 0 && scenes[s].ms_per_segment)
+                 return (look = &scenes[s]) != nullptr;
+             std::string names;
+             for (const scene_def &sc : scenes)
+                 if (sc.ms_per_segment)
+                     names += (names.empty() ? "" : ", ") + scene_option_name(sc);
+             std::fprintf(stderr, "draw2png: --scene: no drawing scene '%s' (%s)\n", v.c_str(), names.c_str());
              return false;
          }},
         {"frames", 0, true, [&](const std::string &v) { return !(frames_dir = v).empty(); }},
@@ -135,9 +138,15 @@ int main(int argc, char **argv)
     for (int32_t k = 0; k < rec->nstrokes; k++)
         segments += rec->npoints[k] > 1 ? rec->npoints[k] - 1 : 0;
     const int64_t last = segments > 0 ? segments - 1 : 0;
-    if (info)
+    if (info) {
         std::printf("strokes %d\nsegments %lld\nbuild-up %.3f s\n", rec->nstrokes, static_cast<long long>(segments),
                     static_cast<double>(segments * look->ms_per_segment) / 1000.0);
+        // The scene's rules for its drawing: broken ones are named.
+        std::string broken = scene_check_drawing(*look, files[0].c_str(), rec);
+        for (size_t from = 0, nl; (nl = broken.find('\n', from)) != std::string::npos; from = nl + 1)
+            std::fprintf(stderr, "draw2png: warning: %s\n", broken.substr(from, nl - from).c_str());
+        std::printf("scene rules %s\n", broken.empty() ? "kept" : "broken");
+    }
 
     // The scene fills the buffer with colour 1 once and draws on it, each
     // frame adding the segments up to the one its time has reached; the

@@ -1,4 +1,4 @@
-// Progress bar, PNG writer (libpng) and WAV writer (libsndfile) of the tools.
+// Progress bar, pixel enlarger, PNG writer (libpng) and WAV writer (libsndfile) of the tools.
 #include "toolkit.h"
 
 #include <png.h>
@@ -92,4 +92,20 @@ std::string write_wav(const std::string &path, const int16_t *samples, int64_t c
         why = wav_append(w, samples, count);
     std::string closing = wav_close(w);
     return why.empty() ? closing : why;
+}
+
+void enlarge(const uint8_t *rgb, int width, int height, int zoom, std::vector<uint8_t> &out)
+{
+    const size_t w = static_cast<size_t>(width) * zoom, row = w * 3;
+    out.resize(row * static_cast<size_t>(height) * zoom);
+    for (int y = 0; y < height; y++) {
+        uint8_t *o = &out[static_cast<size_t>(y) * zoom * row];
+        const uint8_t *in = rgb + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; x++)
+            for (int k = 0; k < zoom; k++)
+                std::memcpy(o + (static_cast<size_t>(x) * zoom + k) * 3, in + x * 3, 3);
+        // The other rows of the block repeat the first.
+        for (int k = 1; k < zoom; k++)
+            std::memcpy(o + k * row, o, row);
+    }
 }

@@ -1,9 +1,10 @@
-// Shared pieces of the command-line tools: the progress bar on stderr and
-// the PNG and WAV writers.
+// Shared pieces of the command-line tools: the progress bar on stderr, the
+// pixel enlarger and the PNG and WAV writers.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Redraws "[#####     ]  42% 1:23" on stderr: the share done/total and a
 // time in seconds; `extra` is appended when given.
@@ -26,3 +27,8 @@ struct wav_file {
 std::string wav_open(wav_file &w, const std::string &path, int rate);
 std::string wav_append(wav_file &w, const int16_t *samples, int64_t count);
 std::string wav_close(wav_file &w);
+
+// RGB rows (3 bytes a pixel) with every pixel as a zoom x zoom block, into
+// `out` (width * zoom by height * zoom pixels), as the tools write enlarged
+// frames: no smoothing, so the demo's pixels stay sharp.
+void enlarge(const uint8_t *rgb, int width, int height, int zoom, std::vector<uint8_t> &out);

@@ -4,6 +4,7 @@
 #include "common/screen.h"
 #include "demo/capture.h"
 #include "demo/music_start.h"
+#include "demo/scenes.h"
 #include "effects/writeri.h"
 #include "music/mzx.h"
 #include "cli.h"
@@ -14,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -52,6 +54,13 @@ static const char usage_text[] =
     "  --frame WHEN:FILE   the frame shown at WHEN as a PNG; WHEN is a time in\n"
     "                      seconds (12.5) or @POS for the first frame drawn at music\n"
     "                      position POS or later (@1600); may be given many times\n"
+    "  --captions DIR      one frame per caption of the scene table: for every text\n"
+    "                      (and every word of a changing one) the first frame that\n"
+    "                      writes it in full, a blinking one while it is on, as\n"
+    "                      DIR/NN-SCENE-TEXT.png (NN the scene's number)\n"
+    "  --scene-table FORMAT  print the scene table and its asset rules to stdout\n"
+    "                      and exit, as markdown (md, the table of\n"
+    "                      docs/content.md) or json (for checks in other languages)\n"
     "\n"
     "Options:\n"
     "  --fps N             frames per second of the virtual clock (1-1000, default 60)\n"
@@ -104,143 +113,210 @@ struct shot {
     bool done = false;
 };
 
+// A caption frame of --captions: text `text` of scene `scene` showing `word`.
+struct caption {
+    int scene, text;
+    const char *word;
+    std::string file;
+    bool done = false;
+};
+
 static const int64_t MAX_SECONDS = 3600;
 
-int main(int argc, char **argv)
-{
-    std::signal(SIGPIPE, SIG_IGN); // a stopped ffmpeg shows as a failed write
+// What the command line asks for.
+struct request {
     int fps = 60, scale = 1;
     double duration = -1;
     bool quiet = false;
-    std::string frames_dir, wav, video, sheet, font = ZOOT_LABEL_FONT;
+    std::string frames_dir, wav, video, sheet, captions_dir, font = ZOOT_LABEL_FONT;
     std::vector<shot> shots;
+};
+
+// Parses a --frame value.
+static shot parse_shot(const std::string &v)
+{
+    size_t colon = v.find(':');
+    shot s;
+    if (colon == std::string::npos || colon + 1 == v.size())
+        bad_usage("--frame: expected WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png: " + v);
+    s.when = v.substr(0, colon);
+    s.file = v.substr(colon + 1);
+    int p = 0;
+    double t = 0;
+    if (s.when[0] == '@') {
+        if (!cli_int(s.when.substr(1), 0, 100000, p))
+            bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
+        s.by_pos = true;
+        s.pos = p;
+    } else if (cli_number(s.when, 0, MAX_SECONDS, t)) {
+        s.when = s.when + " s";
+        s.seconds = t;
+    } else {
+        bad_usage("--frame: not a time in seconds from 0 to 3600 nor @POSITION: " + s.when);
+    }
+    return s;
+}
+
+// Options: the request, or an exit (status 0 after --help, --version and
+// --scene-table).
+static request parse_options(int argc, char **argv)
+{
+    request r;
     auto text = [](std::string *to) { return [=](const std::string &v) { return *to = v, true; }; };
     std::vector<cli_option> options = {
-        {"quiet", 'q', false, [&](const std::string &) { return quiet = true; }},
+        {"quiet", 'q', false, [&](const std::string &) { return r.quiet = true; }},
         {"fps", 0, true,
          [&](const std::string &v) {
-             if (!cli_int(v, 1, 1000, fps))
+             if (!cli_int(v, 1, 1000, r.fps))
                  bad_usage("--fps: not a whole number of frames per second from 1 to 1000: " + v);
              return true;
          }},
         {"duration", 0, true,
          [&](const std::string &v) {
-             if (!cli_number(v, 0, MAX_SECONDS, duration))
+             if (!cli_number(v, 0, MAX_SECONDS, r.duration))
                  bad_usage("--duration: not a number of seconds from 0 to 3600: " + v);
              return true;
          }},
         {"scale", 0, true,
          [&](const std::string &v) {
-             if (!cli_int(v, 1, 8, scale))
+             if (!cli_int(v, 1, 8, r.scale))
                  bad_usage("--scale: not a whole number from 1 to 8: " + v);
              return true;
          }},
-        {"frames", 0, true, text(&frames_dir)},
-        {"wav", 0, true, text(&wav)},
+        {"frames", 0, true, text(&r.frames_dir)},
+        {"wav", 0, true, text(&r.wav)},
         {"video", 0, true,
          [&](const std::string &v) {
-             video = v;
-             if (!ends_with(video, ".mp4") && !ends_with(video, ".mkv") && !ends_with(video, ".mov"))
-                 bad_usage("--video: the file name must end in .mp4, .mkv or .mov: " + video);
+             r.video = v;
+             if (!ends_with(r.video, ".mp4") && !ends_with(r.video, ".mkv") && !ends_with(r.video, ".mov"))
+                 bad_usage("--video: the file name must end in .mp4, .mkv or .mov: " + r.video);
              return true;
          }},
-        {"sheet", 0, true, text(&sheet)},
-        {"font", 0, true, text(&font)},
-        {"frame", 0, true,
-         [&](const std::string &v) {
-             size_t colon = v.find(':');
-             shot s;
-             if (colon == std::string::npos || colon + 1 == v.size())
-                 bad_usage("--frame: expected WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png: " + v);
-             s.when = v.substr(0, colon);
-             s.file = v.substr(colon + 1);
-             int p = 0;
-             double t = 0;
-             if (s.when[0] == '@') {
-                 if (!cli_int(s.when.substr(1), 0, 100000, p))
-                     bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
-                 s.by_pos = true;
-                 s.pos = p;
-             } else if (cli_number(s.when, 0, MAX_SECONDS, t)) {
-                 s.when = s.when + " s";
-                 s.seconds = t;
-             } else {
-                 bad_usage("--frame: not a time in seconds from 0 to 3600 nor @POSITION: " + s.when);
-             }
-             shots.push_back(s);
-             return true;
+        {"sheet", 0, true, text(&r.sheet)},
+        {"font", 0, true, text(&r.font)},
+        {"frame", 0, true, [&](const std::string &v) { return r.shots.push_back(parse_shot(v)), true; }},
+        {"captions", 0, true, text(&r.captions_dir)},
+        {"scene-table", 0, true,
+         [&](const std::string &v) -> bool {
+             if (v != "md" && v != "json")
+                 bad_usage("--scene-table: expected md or json: " + v);
+             std::fputs((v == "md" ? scene_table_markdown() : scene_table_json()).c_str(), stdout);
+             std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1);
          }},
     };
     std::vector<std::string> stray;
     if (int status = cli_parse("zoot-capture", usage_text, argc, argv, options, stray); status >= 0)
-        return status;
+        std::exit(status);
     if (!stray.empty())
         bad_usage("unknown argument " + stray[0]);
-    if (frames_dir.empty() && wav.empty() && video.empty() && sheet.empty() && shots.empty())
-        bad_usage("nothing to write: give --frames, --wav, --video, --sheet or --frame");
+    if (r.frames_dir.empty() && r.wav.empty() && r.video.empty() && r.sheet.empty() && r.shots.empty() &&
+        r.captions_dir.empty())
+        bad_usage("nothing to write: give --frames, --wav, --video, --sheet, --frame or --captions");
+    return r;
+}
 
-    // Checks that need no rendering come first, so that a bad option costs nothing.
-    int64_t max_frames = MAX_SECONDS * fps;
-    if (duration >= 0)
-        max_frames = static_cast<int64_t>(std::ceil(duration * fps - 1e-9));
-    for (auto &s : shots)
+// Makes `dir` unless it is there; fails unless it is a folder.
+static void make_folder(const std::string &dir)
+{
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 && mkdir(dir.c_str(), 0777) != 0)
+        fail(dir + ": cannot make the folder: " + std::strerror(errno));
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        fail(dir + ": not a folder");
+}
+
+// The caption frames to take: every word of every text, blanks left out.
+static std::vector<caption> list_captions(const std::string &dir)
+{
+    std::vector<caption> out;
+    for (int s = 0; s < SCENE_COUNT; s++)
+        for (int k = 0; k < SCENE_MAX_TEXTS; k++) {
+            const scene_text &t = scenes[s].texts[k];
+            for (int w = 0; w < scene_text_words(t); w++) {
+                std::string word = t.words[w];
+                if (word.find_first_not_of(' ') == std::string::npos)
+                    continue;
+                char file[160];
+                std::snprintf(file, sizeof file, "/%02d-%s-", s + 1, scene_option_name(scenes[s]).c_str());
+                std::string name = file;
+                for (char c : word)
+                    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                out.push_back({s, k, t.words[w], dir + name + ".png"});
+            }
+        }
+    return out;
+}
+
+// Inputs: the checks that need no rendering come first, so that a bad option
+// costs nothing; then the demo's assets and module. Returns the frames the
+// run may take at most.
+static int64_t open_inputs(request &r)
+{
+    int64_t max_frames = MAX_SECONDS * r.fps;
+    if (r.duration >= 0)
+        max_frames = static_cast<int64_t>(std::ceil(r.duration * r.fps - 1e-9));
+    for (auto &s : r.shots)
         if (!s.by_pos) {
-            s.frame = static_cast<int64_t>(std::floor(s.seconds * fps + 1e-9));
+            s.frame = static_cast<int64_t>(std::floor(s.seconds * r.fps + 1e-9));
             if (s.frame >= max_frames)
                 bad_usage("--frame " + s.when + ": after the end of the capture (--duration)");
         }
-    if (!frames_dir.empty()) {
-        struct stat st;
-        if (stat(frames_dir.c_str(), &st) != 0 && mkdir(frames_dir.c_str(), 0777) != 0)
-            fail(frames_dir + ": cannot make the folder: " + std::strerror(errno));
-        if (stat(frames_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            fail(frames_dir + ": not a folder");
-    }
-    if (!video.empty() && find_ffmpeg().empty())
+    if (!r.frames_dir.empty())
+        make_folder(r.frames_dir);
+    if (!r.captions_dir.empty())
+        make_folder(r.captions_dir);
+    if (!r.video.empty() && find_ffmpeg().empty())
         fail("--video needs ffmpeg, which is not installed (on Debian: apt-get install ffmpeg)");
-    if (!sheet.empty()) {
-        if (font.empty())
+    if (!r.sheet.empty()) {
+        if (r.font.empty())
             bad_usage("--sheet needs --font: no default label font was found at build time (fonts-dejavu-core)");
-        std::string err = check_font(font);
+        std::string err = check_font(r.font);
         if (!err.empty())
             fail("--font: " + err);
     }
 
     std::string why;
-    if (!capture_open(fps, why))
+    if (!capture_open(r.fps, why))
         fail(why);
     if (writeri_errorstr)
         std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
     std::string unreached = music_end_unreached(pt_songlen);
     if (!unreached.empty()) {
-        if (duration < 0)
+        if (r.duration < 0)
             fail(std::string(MUSIC_FILE) + ": " + unreached + " (give --duration to capture it anyway)");
         std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
     }
+    return max_frames;
+}
 
-    const int W = SCREEN_W * scale, H = SCREEN_H * scale;
+// Conversion: draws the frames and writes the per-frame outputs (frames,
+// single frames, captions, the video's pictures, the sheet's tiles) as they
+// come. Returns whether the demo ended itself.
+static bool run_frames(request &r, int64_t max_frames, std::vector<caption> &captions, sheet_tile tiles[SCENE_COUNT])
+{
+    const int W = SCREEN_W * r.scale, H = SCREEN_H * r.scale;
     std::vector<uint8_t> rgb(static_cast<size_t>(SCREEN_W) * SCREEN_H * 3), big;
     // The current frame at the output scale (the frame itself at scale 1).
     auto scaled = [&]() -> const std::vector<uint8_t> & {
-        if (scale == 1)
+        if (r.scale == 1)
             return rgb;
-        big.resize(static_cast<size_t>(W) * H * 3);
-        for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++)
-                std::memcpy(&big[(static_cast<size_t>(y) * W + x) * 3],
-                            &rgb[(static_cast<size_t>(y / scale) * SCREEN_W + x / scale) * 3], 3);
+        enlarge(rgb.data(), SCREEN_W, SCREEN_H, r.scale, big);
         return big;
     };
-    if (!video.empty()) {
-        std::string err = video_begin(vid, W, H, fps);
+    if (!r.video.empty()) {
+        std::string err = video_begin(vid, W, H, r.fps);
         if (!err.empty())
-            fail(video + ": " + err);
+            fail(r.video + ": " + err);
     }
+    auto write = [&](const std::string &file, const std::vector<uint8_t> &pixels) {
+        std::string err = write_png(file, pixels.data(), W, H);
+        if (!err.empty())
+            fail(file + ": " + err);
+    };
 
-    sheet_tile tiles[CAPTURE_SCENES];
     // Without --frames, --wav or --video the run may stop once every single
-    // frame and every tile has been taken.
-    bool whole_run = !frames_dir.empty() || !wav.empty() || !video.empty();
+    // frame, caption and tile has been taken.
+    bool whole_run = !r.frames_dir.empty() || !r.wav.empty() || !r.video.empty();
     bool ended = false;
     char name[32], extra[32];
     while (capture_frames < max_frames) {
@@ -249,10 +325,21 @@ int main(int argc, char **argv)
         ended = capture_frame();
         int32_t pos = capture_pos;
         auto due = [&](const shot &s) { return !s.done && (s.by_pos ? pos >= s.pos : s.frame == index); };
-        bool out = !frames_dir.empty() || !video.empty(); // the frame goes out at the output scale
-        for (auto &s : shots)
+        auto caption_due = [&](const caption &c) {
+            if (c.done)
+                return false;
+            for (int k = 0; k < timeline_shown_count; k++)
+                if (timeline_shown[k].scene == c.scene && timeline_shown[k].text == c.text &&
+                    std::strcmp(timeline_shown[k].written, c.word) == 0)
+                    return true;
+            return false;
+        };
+        bool out = !r.frames_dir.empty() || !r.video.empty(); // the frame goes out at the output scale
+        for (auto &s : r.shots)
             out = out || due(s);
-        int scene = sheet.empty() ? -1 : timeline_scene(pos);
+        for (auto &c : captions)
+            out = out || caption_due(c);
+        int scene = r.sheet.empty() ? -1 : timeline_scene(pos);
         // The scenes play in order: once one runs, the ones before it are over.
         for (int s = 0; s < scene; s++)
             tiles[s].done = true;
@@ -262,28 +349,29 @@ int main(int argc, char **argv)
         if (tile)
             sheet_offer(tiles[scene], rgb.data() + SCREEN_TOP * SCREEN_W * 3, pos, ms);
         const auto &pixels = out ? scaled() : rgb; // enlarged once for all the outputs
-        for (auto &s : shots)
+        for (auto &s : r.shots)
             if (due(s)) {
-                std::string err = write_png(s.file, pixels.data(), W, H);
-                if (!err.empty())
-                    fail(s.file + ": " + err);
+                write(s.file, pixels);
                 s.done = true;
             }
-        if (!frames_dir.empty()) {
+        for (auto &c : captions)
+            if (caption_due(c)) {
+                write(c.file, pixels);
+                c.done = true;
+            }
+        if (!r.frames_dir.empty()) {
             std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(index));
-            std::string err = write_png(frames_dir + name, pixels.data(), W, H);
-            if (!err.empty())
-                fail(frames_dir + name + ": " + err);
+            write(r.frames_dir + name, pixels);
         }
-        if (!video.empty()) {
+        if (!r.video.empty()) {
             std::string err = video_frame(vid, pixels.data(), pixels.size());
             if (!err.empty())
-                fail(video + ": " + err);
+                fail(r.video + ": " + err);
         }
-        if (!quiet && (capture_frames % 30 == 0 || ended)) {
+        if (!r.quiet && (capture_frames % 30 == 0 || ended)) {
             bar_shown = true;
             std::snprintf(extra, sizeof extra, "pos %d", static_cast<int>(pos));
-            if (duration >= 0)
+            if (r.duration >= 0)
                 progress_bar(static_cast<double>(capture_frames), static_cast<double>(max_frames), ms / 1000.0, extra);
             else
                 progress_bar(ended ? 1 : pos, ended ? 1 : TIMELINE_END, ms / 1000.0, extra);
@@ -292,11 +380,13 @@ int main(int argc, char **argv)
             break;
         if (!whole_run) {
             bool all = true;
-            for (auto &s : shots)
+            for (auto &s : r.shots)
                 all = all && s.done;
-            if (!sheet.empty())
-                for (auto &t : tiles)
-                    all = all && t.done;
+            for (auto &c : captions)
+                all = all && c.done;
+            if (!r.sheet.empty())
+                for (int s = 0; s < SCENE_COUNT; s++)
+                    all = all && tiles[s].done;
             if (all)
                 break;
         }
@@ -304,34 +394,61 @@ int main(int argc, char **argv)
     if (bar_shown)
         std::fputc('\n', stderr);
     bar_shown = false;
-    if (!ended && duration < 0 && whole_run)
+    if (!ended && r.duration < 0 && whole_run)
         std::fprintf(stderr, "zoot-capture: the demo did not end within %d s; cut there\n",
                      static_cast<int>(MAX_SECONDS));
+    return ended;
+}
 
+// Output: the sound, the video, the sheet, and what was asked for but not
+// reached. Returns the exit status.
+static int finish(const request &r, const std::vector<caption> &captions, const sheet_tile tiles[SCENE_COUNT])
+{
     int64_t samples = capture_sound();
-    if (!wav.empty()) {
-        std::string err = write_wav(wav, capture_audio.data(), samples, MZX_OUTRATE);
+    if (!r.wav.empty()) {
+        std::string err = write_wav(r.wav, capture_audio.data(), samples, MZX_OUTRATE);
         if (!err.empty())
-            fail(wav + ": " + err);
+            fail(r.wav + ": " + err);
     }
-    if (!video.empty()) {
-        std::string err = video_end(vid, capture_audio.data(), samples, video);
+    if (!r.video.empty()) {
+        std::string err = video_end(vid, capture_audio.data(), samples, r.video);
         if (!err.empty())
-            fail(video + ": " + err);
+            fail(r.video + ": " + err);
     }
-    if (!sheet.empty()) {
-        std::string err = write_sheet(sheet, tiles, font);
+    if (!r.sheet.empty()) {
+        std::string err = write_sheet(r.sheet, tiles, r.font);
         if (!err.empty())
             fail(err);
     }
     int status = 0;
-    for (auto &s : shots)
+    // Cut by --duration or ended by the demo: the last frame drawn.
+    const double end_s = capture_ms(capture_frames > 0 ? capture_frames - 1 : 0) / 1000.0;
+    for (auto &s : r.shots)
         if (!s.done) {
-            // Cut by --duration or ended by the demo: the last frame drawn.
             std::fprintf(stderr, "zoot-capture: --frame %s: the capture ended at %.2f s, music position %d\n",
-                         s.when.c_str(), capture_ms(capture_frames > 0 ? capture_frames - 1 : 0) / 1000.0,
-                         static_cast<int>(capture_pos));
+                         s.when.c_str(), end_s, static_cast<int>(capture_pos));
+            status = 1;
+        }
+    for (auto &c : captions)
+        if (!c.done) {
+            std::fprintf(stderr,
+                         "zoot-capture: --captions: \"%s\" (%s) was not written in full before the capture ended at "
+                         "%.2f s, music position %d\n",
+                         c.word, scenes[c.scene].name, end_s, static_cast<int>(capture_pos));
             status = 1;
         }
     return status;
+}
+
+int main(int argc, char **argv)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a stopped ffmpeg shows as a failed write
+    request r = parse_options(argc, argv);
+    std::vector<caption> captions;
+    if (!r.captions_dir.empty())
+        captions = list_captions(r.captions_dir);
+    int64_t max_frames = open_inputs(r);
+    sheet_tile tiles[SCENE_COUNT];
+    run_frames(r, max_frames, captions, tiles);
+    return finish(r, captions, tiles);
 }

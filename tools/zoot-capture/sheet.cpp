@@ -75,18 +75,18 @@ static void draw_text(FT_Face f, uint8_t *img, int w, int h, int x, int y, const
     }
 }
 
-std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_SCENES], const std::string &font)
+std::string write_sheet(const std::string &path, const sheet_tile tiles[SCENE_COUNT], const std::string &font)
 {
     ft_font fc;
     std::string err = open_label_font(fc, font);
     if (!err.empty())
         return err;
     const int cell_h = TILE_H + LABEL_H;
-    const int w = COLUMNS * TILE_W, h = (CAPTURE_SCENES + COLUMNS - 1) / COLUMNS * cell_h;
+    const int w = COLUMNS * TILE_W, h = (SCENE_COUNT + COLUMNS - 1) / COLUMNS * cell_h;
     std::vector<uint8_t> img(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < img.size(); i += 3)
         std::memcpy(&img[i], BACK, 3);
-    for (int s = 0; s < CAPTURE_SCENES; s++) {
+    for (int s = 0; s < SCENE_COUNT; s++) {
         int x0 = s % COLUMNS * TILE_W, y0 = s / COLUMNS * cell_h;
         const sheet_tile &t = tiles[s];
         for (int y = 0; y < TILE_H; y++)
@@ -99,10 +99,10 @@ std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_
             }
         char label[96];
         if (t.taken)
-            std::snprintf(label, sizeof label, "%d %s   pos %d   %d.%02d s", s + 1, capture_scenes[s].name,
+            std::snprintf(label, sizeof label, "%d %s   pos %d   %d.%02d s", s + 1, scenes[s].name,
                           static_cast<int>(t.pos), static_cast<int>(t.ms / 1000), static_cast<int>(t.ms % 1000 / 10));
         else
-            std::snprintf(label, sizeof label, "%d %s   not reached", s + 1, capture_scenes[s].name);
+            std::snprintf(label, sizeof label, "%d %s   not reached", s + 1, scenes[s].name);
         draw_text(fc.face, img.data(), w, h, x0 + 6, y0 + TILE_H + 17, label);
     }
     err = write_png(path, img.data(), w, h);

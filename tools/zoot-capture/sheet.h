@@ -27,7 +27,7 @@ void sheet_offer(sheet_tile &t, const uint8_t *rgb, int32_t pos, int32_t ms);
 // Lays the ten tiles out 5 by 2, each labelled "N name   pos P   S.ss s" (or
 // "not reached") in `font` (a TrueType file), and writes the PNG. "" or the
 // reason it failed.
-std::string write_sheet(const std::string &path, const sheet_tile tiles[CAPTURE_SCENES], const std::string &font);
+std::string write_sheet(const std::string &path, const sheet_tile tiles[SCENE_COUNT], const std::string &font);
 
 // Checks that the font loads; "" or the reason.
 std::string check_font(const std::string &font);
