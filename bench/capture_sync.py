@@ -9,7 +9,7 @@ Runs BUILD_DIR/tools/zoot-capture/zoot-capture (from the repository root) for
 a whole video plus one frame per scene at its first position (--frame @POS),
 then measures from the outputs, not from the capture's own clock:
   - sound: the tick that starts each scene's first position, from modtrace
-    (tick k starts at sample k x 938), moved by the lag of the video's decoded
+    (tick k starts at sample k x the tick length), moved by the lag of the video's decoded
     sound track against the WAV around that time (cross-correlation; 0 when
     the track is placed as rendered);
   - picture: the frame of the decoded video that is nearest the scene's
@@ -34,7 +34,6 @@ except ImportError:  # numpy is Debian's, for the system's python3
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from png_info import read as read_png  # noqa: E402
 
-RATE, TICK = 44100, 938
 
 
 def main(argv):
@@ -58,7 +57,9 @@ def main(argv):
     # engine's scene table.
     table = subprocess.run([os.path.join(build, "tools/zoot-capture/zoot-capture"), "--scene-table", "json"],
                            check=True, capture_output=True, text=True).stdout
-    firsts = [scene["first"] for scene in json.loads(table)["scenes"]][1:]
+    table = json.loads(table)
+    firsts = [scene["first"] for scene in table["scenes"]][1:]
+    rate, tick = table["rate"], table["tick"]
     modtrace = os.path.join(build, "tools/modtrace/modtrace")
     with tempfile.TemporaryDirectory() as tmp:
         video, wav = os.path.join(tmp, "v.mp4"), os.path.join(tmp, "v.wav")
@@ -81,7 +82,7 @@ def main(argv):
 
         rendered = np.frombuffer(open(wav, "rb").read()[44:], dtype="<i2").astype(np.float64)
         heard = np.frombuffer(subprocess.run(
-            ["ffmpeg", "-v", "error", "-i", video, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", str(RATE), "-"],
+            ["ffmpeg", "-v", "error", "-i", video, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", str(rate), "-"],
             check=True, capture_output=True).stdout, dtype="<i2").astype(np.float64)
 
         def lag_at(sample):
@@ -104,7 +105,7 @@ def main(argv):
         for shot in shots:
             _, _, rows = read_png(shot)
             refs.append(np.frombuffer(b"".join(rows), dtype=np.uint8).astype(np.int32))
-        sound = [(t * TICK + lag_at(t * TICK)) / RATE for t in ticks]
+        sound = [(t * tick + lag_at(t * tick)) / rate for t in ticks]
         windows = [(int((s - 0.5) * fps), int((s + 0.5) * fps) + 1) for s in sound]
         errors = [[] for _ in firsts]
         dec = subprocess.Popen(["ffmpeg", "-v", "error", "-i", video, "-map", "0:v", "-f", "rawvideo", "-pix_fmt",

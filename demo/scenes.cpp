@@ -3,7 +3,9 @@
 #include "demo/scenes.h"
 
 #include "common/screen.h"
+#include "demo/music_start.h"
 #include "demo/timeline.h"
+#include "music/mzx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -490,7 +492,12 @@ static std::string colour_json(const scene_def &sc, int index)
 
 std::string scene_table_json()
 {
-    std::string out = "{\"end\": " + std::to_string(SCENE_END) +
+    // The music's timing comes along, so that scripts measuring the demo's
+    // sound take it from here too.
+    std::string out = "{\"end\": " + std::to_string(SCENE_END) + ", \"rate\": " + std::to_string(MZX_OUTRATE) +
+                      ", \"ticks_per_second\": " + std::to_string(MUSIC_TICKRATE) +
+                      ", \"tick\": " + std::to_string(mzx_ticklength(MUSIC_TICKRATE)) +
+                      ", \"buffer\": " + std::to_string(MZX_BUFFER) +
                       ", \"rule_skale\": " + std::to_string(SCENE_RULE_SKALE) + ", \"scenes\": [\n";
     for (int s = 0; s < SCENE_COUNT; s++) {
         const scene_def &sc = scenes[s];

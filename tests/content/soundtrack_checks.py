@@ -6,7 +6,8 @@ usage:
 
 MOD2WAV is the demo's offline renderer (the demo's player and mixer, 47 ticks
 a second), and modtrace, built beside it, times the positions with the demo's
-own player; xmp (default spline interpolation, 50 ticks a second) renders the
+own player (zoot-capture, beside it too, gives the engine's output rate,
+tick length and scenes); xmp (default spline interpolation, 50 ticks a second) renders the
 whole mix and single channels (-S solo, -M mute). With BEFORE.mod the figures
 of both modules are printed side by side. With --check the exit status is 1
 when a figure of MOD misses its floor. A module these checks cannot measure
@@ -18,6 +19,7 @@ Conventions of the score the module is built from (data/bigtune.score): channel 
 and bells, 6 lead, 7 echoes and effects; the sections follow the scenes and
 begin at positions 0, 2, 4, 7, 9, 11, 15, 18, 21, 23 (25 ends the demo).
 """
+import json
 import os
 import subprocess
 import sys
@@ -26,12 +28,13 @@ import wave
 
 import numpy as np
 
-SECTIONS = [(0, 2, "opening"), (2, 4, "title"), (4, 7, "drawing"), (7, 9, "scroller"), (9, 11, "fish stars"),
-            (11, 15, "greetings"), (15, 18, "dancer"), (18, 21, "fish rings"), (21, 23, "credits"),
-            (23, 25, "closing")]
 KICK, SNARE, HATS, BASS, PADS, ARPS, LEAD = 0, 1, 2, 3, 4, 5, 6
-RATE = 44100
-DEMO_TICK = 938 / RATE
+# The demo's output rate, its tick in seconds and its sections (the scenes'
+# song positions, first to last, with their names): set by engine_facts from
+# the engine's own table.
+RATE = 0
+DEMO_TICK = 0.0
+SECTIONS = []
 XMP_TICK = 0.02
 TRACE_TICKS = 47 * 600  # ten minutes of the demo's ticks: the first pass ends well before
 PERIODS = [856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
@@ -359,10 +362,25 @@ FLOORS = [
 ]
 
 
+def engine_facts(tools):
+    """The output rate, the tick and the scenes' sections, from the engine's
+    scene table as zoot-capture prints it."""
+    global RATE, DEMO_TICK, SECTIONS
+    capture = os.path.join(tools, "zoot-capture", "zoot-capture") if tools else "zoot-capture"
+    table = json.loads(subprocess.run([capture, "--scene-table", "json"], check=True, capture_output=True,
+                                      text=True).stdout)
+    RATE = table["rate"]
+    DEMO_TICK = table["tick"] / RATE
+    firsts = [s["first"] // 100 for s in table["scenes"]] + [table["end"] // 100]
+    SECTIONS = [(firsts[k], firsts[k + 1], s["name"]) for k, s in enumerate(table["scenes"])]
+
+
 def figures(mod, mod2wav):
-    # modtrace is built beside mod2wav (tools/modtrace/modtrace, tools/mod2wav/mod2wav).
+    # modtrace and zoot-capture are built beside mod2wav (tools/modtrace/modtrace,
+    # tools/zoot-capture/zoot-capture, tools/mod2wav/mod2wav).
     tools = os.path.dirname(os.path.dirname(mod2wav))
     modtrace = os.path.join(tools, "modtrace", "modtrace") if tools else "modtrace"
+    engine_facts(tools)
     try:
         m = Module(mod)
         ticks = first_pass(modtrace, mod)
