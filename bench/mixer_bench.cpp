@@ -14,8 +14,8 @@
 #include <vector>
 
 static constexpr int SECONDS = 200;
-static constexpr int RATE = 44100;
-static constexpr int BUFFER = 2048;
+static constexpr int RATE = MZX_OUTRATE;
+static constexpr int BUFFER = MZX_BUFFER;
 
 static std::vector<uint8_t> module_file()
 {

@@ -8,4 +8,6 @@ foreach(lib XMP:libxmp OPENMPT:libopenmpt SNDFILE:sndfile)
   endif()
 endforeach()
 add_executable(peer_render ${CMAKE_CURRENT_SOURCE_DIR}/peer_render.cpp)
+# Only the engine's header of constants (rate, buffer), no engine code.
+target_include_directories(peer_render PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(peer_render PRIVATE PkgConfig::XMP PkgConfig::OPENMPT PkgConfig::SNDFILE)

@@ -2,6 +2,8 @@
 // libxmp or libopenmpt, shaped like mod2wav (2048-sample buffers, nearest
 // neighbour, batches written through libsndfile), so that whole-process
 // costs compare the players and not their command-line programs.
+#include "music/mzx.h"
+
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
 #include <xmp.h>
@@ -13,8 +15,9 @@
 #include <string>
 #include <vector>
 
-static constexpr int RATE = 44100;
-static constexpr int BUFFER = 2048;
+// The demo's output rate and device buffer, from the engine.
+static constexpr int RATE = MZX_OUTRATE;
+static constexpr int BUFFER = MZX_BUFFER;
 static constexpr int BATCH = 16;
 
 int main(int argc, char **argv)
