@@ -5,6 +5,7 @@
 #include "common/screen.h"
 #include "demo/music_start.h"
 #include "demo/timeline.h"
+#include "effects/staraz.h"
 #include "music/mzx.h"
 
 #include <algorithm>
@@ -71,8 +72,8 @@ const scene_def scenes[SCENE_COUNT] = {
      .ms_per_segment = 0, .rules = {}},
     {.name = "fish stars", .first = 900,
      .assets = {{ASSET_PICTURE, "data/fiske1.cgm", 5, &fiske1, nullptr, nullptr},
-                {ASSET_STARS, "data/stara.cgm", -1, nullptr, nullptr, "fiske1"},
-                {ASSET_STARS, "data/stara2.cgm", -1, nullptr, nullptr, "fiske1"}},
+                {ASSET_STARS, STAR_FILE1, -1, nullptr, nullptr, "fiske1"},
+                {ASSET_STARS, STAR_FILE2, -1, nullptr, nullptr, "fiske1"}},
      .background = 127, .px = 0, .py = -320, .skale = 40, .ms_per_step = 40, .copies = 3, .spacing = 320,
      .framing = "three fish of half size 40 (80 px), centred on rows 20, 100 and 180, each moving right one pixel "
                 "every 40 ms and wrapping from 199 px right of the centre to 200 px left; six star layers behind",
@@ -101,8 +102,8 @@ const scene_def scenes[SCENE_COUNT] = {
     {.name = "dancer", .first = 1500,
      .assets = {{ASSET_PICTURE, "data/strutter.cgm", 7, &strutter, nullptr, nullptr},
                 {ASSET_PICTURE, "data/strutterblk.cgm", 8, &strutterblk, nullptr, "strutter"},
-                {ASSET_STARS, "data/stara.cgm", -1, nullptr, nullptr, "strutter"},
-                {ASSET_STARS, "data/stara2.cgm", -1, nullptr, nullptr, "strutter"}},
+                {ASSET_STARS, STAR_FILE1, -1, nullptr, nullptr, "strutter"},
+                {ASSET_STARS, STAR_FILE2, -1, nullptr, nullptr, "strutter"}},
      .background = 127, .px = 320, .py = 0, .skale = 120, .ms_per_step = 0, .copies = 1, .spacing = 0,
      .framing = "centred 80 px right of the screen's centre (x 240), half size 120 (240 px tall, so cut at the top and "
                 "bottom); starts 250 px below the centre and swings about it every 6.3 s, the swing dying away; "

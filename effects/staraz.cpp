@@ -34,8 +34,8 @@ static cgm_pic *load_star(const char *file)
 cgm_pic *staraz_init()
 {
     star_errorfile = star_errorstr = nullptr;
-    star_pic1 = load_star("data/stara.cgm");
-    star_pic2 = load_star("data/stara2.cgm");
+    star_pic1 = load_star(STAR_FILE1);
+    star_pic2 = load_star(STAR_FILE2);
     return star_pic1;
 }
 

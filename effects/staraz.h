@@ -19,7 +19,11 @@ extern int32_t star_rot[2][2]; // 2.14 rotation, row-major
 extern const char *star_errorfile;
 extern const char *star_errorstr;
 
-// Loads "data/stara.cgm" and "data/stara2.cgm"; returns star_pic1.
+// The two star pictures' files.
+inline constexpr char STAR_FILE1[] = "data/stara.cgm";
+inline constexpr char STAR_FILE2[] = "data/stara2.cgm";
+
+// Loads STAR_FILE1 and STAR_FILE2; returns star_pic1.
 cgm_pic *staraz_init();
 
 // Draws the six layers for the time value t into a 320x200 chunky buffer;
