@@ -18,3 +18,17 @@ run_headless() {
   (cd "$ZOOT_SRC" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/audio.raw" \
      SDL_DISKAUDIODELAY=0 timeout -k 5 "${1:-300}" "$ZOOT_BIN" >"$WORK/stdout" 2>"$WORK/stderr") || rc=$?
 }
+
+# Skips the calling check (exit status 77) with one line when the module MOD
+# was not built by songc from data/bigtune.score (its title is not the
+# score's): NEEDS says what the check needs.
+skip_unless_songc_module() { # MOD NEEDS
+  local score_title mod_title
+  score_title=$(sed -n '/^title[ \t]/{s/^title[ \t]*//;s/[ \t\r]*$//;p;q}' "$ZOOT_SRC/data/bigtune.score")
+  mod_title=$(head -c 20 "$1" | tr '\0' '\n' | sed -n '1{s/[^[:print:]]//g;p}')
+  if [ "$mod_title" != "$score_title" ]; then
+    echo "skipped: data/bigtune.mod was not built by songc from data/bigtune.score (its title is \"$mod_title\"," \
+      "the score's \"$score_title\"): $2"
+    exit 77
+  fi
+}

@@ -23,14 +23,7 @@ grep -q "bad.score:3: note before any sample" "$WORK/err" || { cat "$WORK/err"; 
 [ ! -e "$WORK/bad.mod" ] || fail "broken score still wrote a module"
 
 # 2. byte-for-byte rebuild, of the soundtrack built from the score (its title)
-score_title=$(sed -n '/^title[ \t]/{s/^title[ \t]*//;s/[ \t\r]*$//;p;q}' "$ZOOT_SRC/data/bigtune.score")
-mod_title=$(head -c 20 "$MOD" | tr '\0' '\n' | sed -n '1{s/[^[:print:]]//g;p}')
-if [ "$mod_title" != "$score_title" ]; then
-  echo "skipped: data/bigtune.mod was not built by songc from data/bigtune.score (its title is \"$mod_title\"," \
-    "the score's \"$score_title\"): these checks need the module that score builds (byte for byte, an 8CHN" \
-    "module of 26 positions, over 180 s in openmpt123 and xmp)"
-  exit 77
-fi
+skip_unless_songc_module "$MOD" "these checks need the module that score builds (byte for byte, an 8CHN module of 26 positions, over 180 s in openmpt123 and xmp)"
 timeout -k 5 120 "$SONGC" --quiet "$ZOOT_SRC/data/bigtune.score" "$WORK/bigtune.mod" || fail "songc failed"
 cmp "$WORK/bigtune.mod" "$MOD" || fail "data/bigtune.mod is not what data/bigtune.score builds: rebuild it with songc"
 size=$(stat -c %s "$MOD")

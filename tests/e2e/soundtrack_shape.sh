@@ -18,14 +18,7 @@ PY=python3
 $PY -c 'import numpy' 2>/dev/null || PY=/usr/bin/python3
 $PY -c 'import numpy' 2>/dev/null || fail "python3-numpy missing: run 'bash scripts/setup all'"
 MOD="$ZOOT_SRC/data/bigtune.mod"
-score_title=$(sed -n '/^title[ \t]/{s/^title[ \t]*//;s/[ \t\r]*$//;p;q}' "$ZOOT_SRC/data/bigtune.score")
-mod_title=$(head -c 20 "$MOD" | tr '\0' '\n' | sed -n '1{s/[^[:print:]]//g;p}')
-if [ "$mod_title" != "$score_title" ]; then
-  echo "skipped: data/bigtune.mod was not built by songc from data/bigtune.score (its title is \"$mod_title\"," \
-    "the score's \"$score_title\"): these checks measure that score's module (8 channels in its roles, kick," \
-    "snare, hats, bass, pads, arpeggios, lead, echoes; 26 positions or more)"
-  exit 77
-fi
+skip_unless_songc_module "$MOD" "these checks measure that score's module (8 channels in its roles, kick, snare, hats, bass, pads, arpeggios, lead, echoes; 26 positions or more)"
 rc=0
 timeout -k 5 300 $PY "$ZOOT_SRC/tests/content/soundtrack_checks.py" --check "$MOD2WAV" "$MOD" || rc=$?
 [ "$rc" -ne 3 ] || fail "data/bigtune.mod is not a module these checks can measure (the line above says why)"
