@@ -4,9 +4,8 @@
 #include "demo/music_start.h"
 #include "demo/palette.h"
 #include "demo/timeline.h"
-#include "effects/writeri.h"
 #include "music/mzx.h"
-#include "music/pt.h"
+#include "platform/console.h"
 #include "platform/os.h"
 #include "platform/sdl/video.h"
 
@@ -17,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 // Ctrl-C and SIGTERM end the demo after the current frame. Installed before
 // SDL_Init, which then leaves them alone instead of turning them into
@@ -66,32 +64,15 @@ static void frame_pace(Uint32 clock_start, uint32_t *frames)
 // the console; on failure says why and stops the demo (status 1).
 static void music_begin()
 {
-    std::printf("Music init... ");
-    std::fflush(stdout);
-    if (!music_launch(MUSIC_DEVICE)) {
-        std::puts("failed.");
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: %s\n", music_errorstr);
+    if (!console_music_launch(MUSIC_DEVICE)) {
         SDL_Quit();
         std::exit(1);
-    }
-    std::puts("done.");
-    if (music_nodevice) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: no audio device (%s); the music plays silently\n", music_nodevice);
-    }
-    // A module too short to reach the end plays on until a key ends it.
-    std::string unreached = music_end_unreached(static_cast<int>(pt_songlen));
-    if (!unreached.empty()) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
     }
     int started;
     while ((started = music_started()) == 0) {
     }
     if (started < 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: %s\n", music_errorstr);
+        console_music_failure();
         SDL_Quit();
         std::exit(1);
     }
@@ -123,10 +104,7 @@ int main(int, char **)
                              : "");
         return 1;
     }
-    // The font is the one asset the demo can do without: a warning (stdout
-    // not flushed first, as the start-up always had it).
-    if (writeri_errorstr)
-        std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
+    console_font_warning();
 
     // Without a display classic SDL falls back to a text-console driver that
     // paints over the terminal or exits inside SDL_Init; say what to do instead.

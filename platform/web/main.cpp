@@ -23,10 +23,9 @@
 #include "demo/music_start.h"
 #include "demo/palette.h"
 #include "demo/timeline.h"
-#include "effects/writeri.h"
 #include "music/mzx.h"
 #include "music/pace.h"
-#include "music/pt.h"
+#include "platform/console.h"
 #include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
@@ -34,7 +33,6 @@
 #include <cstdio>
 #include <cstring>
 #include <emscripten.h>
-#include <string>
 
 // What the page sees: 0 before the first start, 1 waiting for the music's
 // first row, 2 playing, 3 ended, 4 failed.
@@ -68,9 +66,7 @@ static bool load_scenes()
 {
     timeline_init();
     if (!timeline_errorstr) {
-        // The font is the one asset the demo can do without: a warning.
-        if (writeri_errorstr)
-            std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
+        console_font_warning();
         return true;
     }
     std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
@@ -82,8 +78,7 @@ static bool load_scenes()
 // The page's state after a failure that music_errorstr explains.
 static void music_failed()
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "zoot: %s\n", music_errorstr);
+    console_music_failure();
     state = WEB_FAILED;
     report(0, 0);
 }
@@ -127,19 +122,10 @@ EMSCRIPTEN_KEEPALIVE int web_start()
             return 0;
     }
     started_once = true;
-    std::printf("Music init... ");
-    std::fflush(stdout);
-    if (!music_launch(MUSIC_PULLED)) {
-        std::puts("failed.");
-        music_failed();
+    if (!console_music_launch(MUSIC_PULLED)) {
+        state = WEB_FAILED;
+        report(0, 0);
         return 0;
-    }
-    std::puts("done.");
-    // A module too short to reach the end plays on for ever.
-    std::string unreached = music_end_unreached(static_cast<int>(pt_songlen));
-    if (!unreached.empty()) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "zoot: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
     }
     pace_reset();
     frames = 0;
