@@ -177,7 +177,8 @@ int main()
     }
     port_audio_close();
     port_silent_stop();
-    win_close();
     timeEndPeriod(1);
+    // The window goes with the process. (Destroying it first is no quicker
+    // on Windows, and under wine with no window manager it waits 2 s for one.)
     return 0;
 }

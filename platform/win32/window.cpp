@@ -279,10 +279,3 @@ int win_pump()
         DispatchMessageW(&msg);
     return end_asked;
 }
-
-void win_close()
-{
-    if (window)
-        DestroyWindow(window);
-    window = nullptr;
-}

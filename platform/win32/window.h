@@ -14,9 +14,6 @@ int win_open();
 // window closed.
 int win_pump();
 
-// Closes the window.
-void win_close();
-
 // port_error's text: "`what` failed: " and the system's message for `code`
 // (a GetLastError value), or `what` alone when `code` is 0.
 void win_seterror(const char *what, uint32_t code);

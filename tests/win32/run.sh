@@ -46,11 +46,12 @@ for f in $(sed -n 's|^\./data/||p' "$WORK/expected_files"); do
   cmp -s "$root/data/$f" "$folder/data/$f" || fail "data/$f differs from the source tree's"
 done
 # Windows' own DLLs only: the C++ runtime, threads and the rest are linked in.
-x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | LC_ALL=C sort >"$WORK/dlls"
+x86_64-w64-mingw32-objdump -p "$exe" >"$WORK/pe"
+sed -n 's/^[[:space:]]*DLL Name: //p' "$WORK/pe" | LC_ALL=C sort >"$WORK/dlls"
 bad=$(grep -v -i -x -E 'kernel32\.dll|user32\.dll|gdi32\.dll|winmm\.dll|advapi32\.dll|msvcrt\.dll|api-ms-win-crt-.*\.dll|ucrtbase\.dll' \
   "$WORK/dlls" || true)
 [ -z "$bad" ] || fail "the .exe needs DLLs that Windows does not have: $bad"
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Windows GUI' || fail "not a windowed (GUI) program"
+grep -q 'Windows GUI' "$WORK/pe" || fail "not a windowed (GUI) program"
 ok "the folder's files; imports $(paste -sd ' ' "$WORK/dlls")"
 
 # --- wine and the display ---

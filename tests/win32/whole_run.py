@@ -10,7 +10,7 @@ FOLDER, on the same data) writes every frame at 60 a second.
 
 Checks:
   - the demo exits by itself, with status 0, about as long after its start as
-    the capture lasts (within END_SLACK s);
+    the capture lasts (END_EARLY s before to END_LATE s after);
   - each screenshot is the frame enlarged by one whole factor, pixel by pixel
     (every k x k block one colour), with k the largest that fits the screen's
     1280x1024 with the window's title bar: 3;
@@ -40,7 +40,9 @@ from shots import frame_of  # noqa: E402
 SHOT_EVERY = 3.0
 WINDOW_S = 1.0
 EQUAL_PIXELS = 77  # 0.1 % of the 320x240 frame
-END_SLACK = 3.0
+# The window closes this long before or after the capture's end: the live
+# demo sees the end up to a buffer (46 ms) early, then the process ends.
+END_EARLY, END_LATE = 1.0, 2.0
 SCALE = 3
 FPS = 60
 W, H = 320, 240
@@ -101,7 +103,7 @@ def main():
     gone = window_gone if window_gone is not None else ended
     print('ok: exit status 0 by itself; window gone %.2f s and process ended %.2f s after the start, '
           'the capture lasts %.2f s' % (gone, ended, length), flush=True)
-    if not length - END_SLACK <= gone <= length + END_SLACK:
+    if not length - END_EARLY <= gone <= length + END_LATE:
         fail('the window closed %.2f s after the music started; the demo lasts %.2f s' % (gone, length))
 
     cache = {}
@@ -120,11 +122,16 @@ def main():
             fail(str(e))
         small = small & MASK
         lo, hi = max(0, int((a - WINDOW_S) * FPS)), min(frames - 1, int((b + WINDOW_S) * FPS) + 1)
+        # The frames nearest the screenshot's moment first: the search ends
+        # at the first equal one.
+        mid = (a + b) / 2 * FPS
         best, best_i = W * H + 1, -1
-        for i in range(lo, hi + 1):
+        for i in sorted(range(lo, hi + 1), key=lambda i: abs(i - mid)):
             d = int((frame(i) != small).any(axis=2).sum())
             if d < best:
                 best, best_i = d, i
+            if best <= EQUAL_PIXELS:
+                break
         equal = best <= EQUAL_PIXELS
         if equal:
             thirds[min(2, int(3 * a / length))] += 1
