@@ -8,6 +8,8 @@
 #   - F and Alt+Enter toggle fullscreen (the frame enlarged 4 times, centred
 #     on black) and back without ending the demo; a key released ends it,
 #     status 0; Alt+F4 (the window closed) ends it too;
+#   - with a sound device (an ALSA device writing to a file): no line on
+#     stderr, and the samples played are the capture's (played_check.py);
 #   - the whole demo in real time, about 200 s (tests/win32/whole_run.py):
 #     the native demo's exact console with no audio device (line ends
 #     aside), the end by itself with status 0, and screenshots of the window
@@ -153,6 +155,25 @@ wait_end "Alt+F4"
 xdotool keyup F4 alt
 [ "$rc" -eq 0 ] || fail "Alt+F4: exit status $rc"
 ok "Alt+F4 closes the window and ends the demo, status 0"
+
+# --- The waveOut device ---
+# Wine plays waveOut through ALSA: a device that writes what it receives to a
+# file takes the place of a sound card, at the real-time pace.
+printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n' "$WORK/played.raw" \
+  >"$WORK/asound.conf"
+saved_overrides=$WINEDLLOVERRIDES
+export WINEDLLOVERRIDES="mscoree,mshtml=d" ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$WORK/asound.conf
+start_demo
+sleep 6
+xdotool key space
+wait_end "waveOut"
+export WINEDLLOVERRIDES=$saved_overrides
+unset ALSA_CONFIG_PATH
+[ "$rc" -eq 0 ] || fail "waveOut: exit status $rc"
+tr -d '\r' <"$WORK/run.out" | diff "$WORK/native.out" - || fail "waveOut: stdout differs from the native demo's"
+[ ! -s "$WORK/run.err" ] || { cat "$WORK/run.err"; fail "waveOut: the device did not open"; }
+(cd "$folder" && "$capture" -q --duration 20 --wav "$WORK/capture.wav")
+/usr/bin/python3 "$here/played_check.py" "$WORK/played.raw" "$WORK/capture.wav"
 
 # --- The whole demo ---
 mkdir "$WORK/whole"
