@@ -16,7 +16,9 @@
 #     against zoot-capture's frames.
 #   bash tests/win32/run.sh FOLDER BUILD
 # FOLDER holds zoot-ramble.exe and data/; BUILD is a native build folder
-# (the demo zoot and tools/zoot-capture/zoot-capture).
+# (the demo zoot and tools/zoot-capture/zoot-capture). With ZOOT_WIN32_KEEP=DIR
+# the whole run's console, its screenshots' matches (shots.txt) and one
+# screenshot (window.png) are kept in DIR.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: bash tests/win32/run.sh FOLDER BUILD" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
