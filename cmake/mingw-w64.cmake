@@ -24,6 +24,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # bind-now have no PE counterpart.
 set(CMAKE_C_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
 set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
-# No link time in the header, so that the same sources give the same .exe.
+# No link time in the header: this ld still writes one unless SOURCE_DATE_EPOCH
+# is set as well (scripts/package sets it), so that the same sources built in
+# the same folder give the same .exe.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
   "-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--no-insert-timestamp")
