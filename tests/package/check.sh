@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the release that scripts/package made, as a user meets it:
-#   - the four files carry the project's version and match SHA256SUMS;
+#   - the five files carry the project's version and match SHA256SUMS;
 #   - lintian finds no error or warning in the two packages;
 #   - (as root) the demo's package installs with apt, zoot-ramble runs the
 #     whole demo headless from another folder with its exact console, the man
@@ -9,7 +9,8 @@
 #     installs, every tool answers --version with the release's version and
 #     has a man page, and it purges cleanly too;
 #   - the video (tests/package/video_check.py).
-# The web zip is played in the browser by tests/web (scripts/test).
+# The web zip is played in the browser by tests/web, the Windows zip under
+# wine by tests/win32 (scripts/test).
 #   bash tests/package/check.sh [BUILD_DIR]     (default build/release)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -25,16 +26,17 @@ version=$(sed -n 's/^project(zoot_ramble VERSION \([0-9.]*\).*/\1/p' "$root/CMak
 demo_deb=$dist/zoot-ramble_${version}_amd64.deb
 tools_deb=$dist/zoot-ramble-tools_${version}_amd64.deb
 web_zip=$dist/zoot-ramble-web-$version.zip
+win_zip=$dist/zoot-ramble-$version-win64.zip
 video=$dist/zoot-ramble-$version.mp4
-for f in "$demo_deb" "$tools_deb" "$web_zip" "$video" "$dist/SHA256SUMS"; do
+for f in "$demo_deb" "$tools_deb" "$web_zip" "$win_zip" "$video" "$dist/SHA256SUMS"; do
   [ -s "$f" ] || fail "missing: $f"
 done
-[ "$(wc -l <"$dist/SHA256SUMS")" -eq 4 ] || fail "SHA256SUMS does not list the four files"
+[ "$(wc -l <"$dist/SHA256SUMS")" -eq 5 ] || fail "SHA256SUMS does not list the five files"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
 for deb in "$demo_deb" "$tools_deb"; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb"): not version $version"
 done
-ok "build/dist/ holds the four files of version $version and their checksums"
+ok "build/dist/ holds the five files of version $version and their checksums"
 
 lintian --fail-on error,warning --display-info "$demo_deb" "$tools_deb" 2>&1 |
   grep -v '^running with root privileges' | tee "$WORK/lintian" || fail "lintian found errors or warnings"
