@@ -283,6 +283,13 @@ static void web_frame()
     // of it: single-threaded, nothing publishes a position between here and
     // the timeline's read.
     auto heard = static_cast<int64_t>(std::floor(page_heard()));
+    // Played elsewhere, the ticks of the sound heard may still be on their
+    // way (after a stall, the page's frame can come before the messages that
+    // waited): the picture waits for them rather than show a row gone by.
+    if (!mixed_here && heard >= pace_mixed && state == WEB_PLAYING) {
+        report(static_cast<int32_t>(SDL_GetTicks() - clock_start), emscripten_get_now() - t0);
+        return;
+    }
     int32_t pos = mzx_endhold(pace_position_at(heard), heard);
     mzx_setposition(pos);
     if (state == WEB_STARTING) {
