@@ -192,7 +192,7 @@ def stall_run(b, song, label, strict):
 def music_page(site, build, check, wait_for):
     with_worklet(site, build, check, wait_for)
     without_worklet(site, build, check, wait_for)
-    start_links(site, check, wait_for)
+    start_links(site, build, check, wait_for)
 
 
 def _song(build):
@@ -330,7 +330,7 @@ BAD_STARTS = [
 ]
 
 
-def start_links(site, check, wait_for):
+def start_links(site, build, check, wait_for):
     b = Browser()
     try:
         b.driver.get(site.url + '#at=' + BAD_STARTS[0][0])
