@@ -26,7 +26,7 @@ void port_audio_close() {}
 void port_silent_start(int, port_audio_callback) {}
 void port_silent_stop() {}
 
-static uint8_t *wl_mod;      // the module, kept while it plays
+static uint8_t *wl_mod; // the module, kept while it plays
 static uint32_t wl_modlen;
 static int16_t wl_buf[MZX_BUFFER];
 // Positions of the ticks begun since the worklet last asked (at most one a
