@@ -305,7 +305,8 @@ static void web_frame()
             return;
         }
         std::fflush(stdout);
-        clock_start = SDL_GetTicks() - static_cast<Uint32>(start_at * 1000 / MZX_OUTRATE);
+        // Later in the song, the clock starts as far in as the sound heard.
+        clock_start = SDL_GetTicks() - static_cast<Uint32>((start_at > 0 ? heard : 0) * 1000 / MZX_OUTRATE);
         state = WEB_PLAYING;
     }
     double late_ms = -1;

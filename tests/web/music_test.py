@@ -233,8 +233,9 @@ def with_worklet(site, build, check, wait_for):
         check('the music plays in the audio worklet', b.js('return zoot.player') == 'audio worklet' and rec is True,
               (b.js('return zoot.player'), rec))
         st = b.js('return [zoot.trace[0], zoot.at.sample]')
-        check('#at=@300 starts at the first tick of position 300', st[0][1] == 300 and
-              st[1] == song.first_sample_at(300) and abs(st[0][0] - st[1] * 1000 / RATE) < 100, st)
+        check('#at=@300 starts at the first tick of position 300, the clock as far in',
+              st[1] == song.first_sample_at(300) and st[0][0] >= st[1] * 1000 // RATE and
+              st[0][1] in {song.position((st[0][0] + d) * RATE / 1000) for d in (-20, 0, 20)}, st)
         moved, late, blocks = stall_run(b, song, 'audio worklet', True)
         check('stalls of %s ms move the music less than %d ms against the audio clock' % (STALLS, LIMIT_MS),
               all(m is not None and abs(m) < LIMIT_MS for m in moved), moved)
@@ -288,11 +289,14 @@ def pause_and_mute(b, song, k, check, wait_for):
         check(how + ' goes on where it was held, picture and music in step',
               after is not None and abs(after - k) * 1000 / rate < LIMIT_MS and drawn and not bad and b.js('return zoot.frames') > z[1],
               (after, k, bad[:3]))
-    recording(b)
     body.send_keys('m')
+    wait_for(b, 'zoot.muted', 5)
+    recording(b)
     time.sleep(1)
     muted = recording(b)
     b.js('document.getElementById("mute").click()')
+    wait_for(b, '!zoot.muted', 5)
+    recording(b)
     time.sleep(1)
     loud = recording(b)
     check('M mutes and the button unmutes, the demo playing on',
@@ -312,7 +316,8 @@ def without_worklet(site, build, check, wait_for):
         check('without AudioWorklet the page queues the sound', b.js('return zoot.player') == 'page queue' and
               rec is True, (b.js('return zoot.player'), rec))
         first = b.js('return zoot.trace[0]')
-        check('#at=95 starts 95 s in', abs(first[0] - 95000) < 100 and first[1] == song.position(95 * RATE), first)
+        check('#at=95 starts 95 s in', first[0] >= 95000 and
+              first[1] in {song.position((first[0] + d) * RATE / 1000) for d in (-20, 0, 20)}, first)
         stall_run(b, song, 'page queue', False)
         check('the queued sound plays on', b.js('return zoot.state') == 'playing', b.js('return zoot.state'))
         check('no console errors without the worklet', not b.errors(), b.errors())
