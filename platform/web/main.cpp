@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <emscripten.h>
+#include <vector>
 
 // What the page sees: 0 before the first start, 1 waiting for the music's
 // first row, 2 playing, 3 ended, 4 failed.
@@ -59,6 +60,10 @@ static bool paused;
 static Uint32 paused_at;
 // Positions of ticks played elsewhere, as the page hands them over.
 static int32_t played[4096];
+// For a later start: the positions of the ticks from the first one of the
+// start's scene up to the start, and that first tick's number.
+static std::vector<int32_t> lead_ticks;
+static int64_t lead_first;
 
 // The sample being heard now, counted from the first sample mixed; negative
 // before the first buffer plays.
@@ -177,14 +182,22 @@ EMSCRIPTEN_KEEPALIVE double web_locate(int pos, double sample)
     int32_t span = mzx_ticklength(mzx_rate);
     if (span > MZX_BUFFER)
         return -1;
+    lead_ticks.clear();
+    lead_first = 0;
     // An hour of music at most: a song that never reaches the end loops.
     for (int64_t tick = 0; tick < int64_t{3600} * mzx_rate; tick++) {
-        if (pos < 0 && (tick + 1) * span > sample)
+        if (pos < 0 && tick * span > sample)
             return sample;
         mix_newhand(nullptr, reinterpret_cast<uint8_t *>(scratch), span * 2);
         if (mzx_reached_at() >= 0)
             return -1;
-        if (pos >= 0 && mzx_position() >= pos)
+        int32_t now = mzx_position();
+        if (lead_ticks.empty() || timeline_scene(now) != timeline_scene(lead_ticks.back())) {
+            lead_ticks.clear();
+            lead_first = tick;
+        }
+        lead_ticks.push_back(now);
+        if (pos >= 0 && now >= pos)
             return static_cast<double>(tick * span);
     }
     return -1;
@@ -251,6 +264,26 @@ EMSCRIPTEN_KEEPALIVE int web_start(double at, int here)
 
 static void web_frame();
 
+// Before the first frame of a later start: the frames of its scene up to
+// there, drawn and not shown (every 50 ms of the music), so that the scene
+// stands as it would have at that moment (it counts its time from its first
+// frame, and some of it builds up frame by frame).
+static void lead_in(int32_t ms_start)
+{
+    int32_t span = mzx_ticklength(mzx_rate);
+    auto first_ms = static_cast<int32_t>(lead_first * span * 1000 / MZX_OUTRATE);
+    for (int32_t ms = first_ms; ms < ms_start && !lead_ticks.empty(); ms += 50) {
+        int64_t k = static_cast<int64_t>(ms) * MZX_OUTRATE / 1000 / span - lead_first;
+        if (k < 0)
+            k = 0;
+        if (k >= static_cast<int64_t>(lead_ticks.size()))
+            break;
+        mzx_setposition(lead_ticks[static_cast<size_t>(k)]);
+        quit_flag = 0;
+        frame_step(ms);
+    }
+}
+
 extern "C" {
 
 // For a page that draws no frames (in a hidden tab the browser stops the
@@ -308,6 +341,10 @@ static void web_frame()
         // Later in the song, the clock starts as far in as the sound heard.
         clock_start = SDL_GetTicks() - static_cast<Uint32>((start_at > 0 ? heard : 0) * 1000 / MZX_OUTRATE);
         state = WEB_PLAYING;
+        if (start_at > 0) {
+            lead_in(static_cast<int32_t>(SDL_GetTicks() - clock_start));
+            mzx_setposition(pos);
+        }
     }
     double late_ms = -1;
     if (frames == 0 || pos != shown_pos)

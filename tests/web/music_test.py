@@ -13,6 +13,7 @@ sample counters; the positions of the song's samples come from modtrace.
 """
 import base64
 import subprocess
+import tempfile
 import time
 import wave
 
@@ -132,22 +133,36 @@ def recording(b):
     return blocks
 
 
-def offset_at(song, blocks, frame, guess=None):
+def offset_at(song, blocks, frame, guess):
     """The music against the audio clock at context frame `frame`: frame minus
-    the song sample heard there, from the 4096-sample block holding it; with
-    the samples in that block that equal the song's there."""
+    the song sample heard there, from the 4096-sample block holding it,
+    looked for within 5 s of the guess; with the samples in that block that
+    equal the song's there."""
     for at, s in blocks:
         if at <= frame < at + len(s) and np.abs(s).max() > 256:
-            if guess is None:
-                k = at - song.find(s)
-            else:
-                k = at - song.find(s, at - guess - 5 * RATE, at - guess + 5 * RATE, at - guess)
+            k = at - song.find(s, at - guess - 5 * RATE, at - guess + 5 * RATE, at - guess)
             ref = song.pcm[at - k:at - k + len(s)]
             return k, int(np.sum(ref == s)) if len(ref) == len(s) else 0
     return None, 0
 
 
-def stall_run(b, song, label, strict):
+def out_of_step(song, log, since, k, rate):
+    """For each frame drawn after `since` (context time): None when it shows
+    a row heard while it was drawn, on the audio clock with the music at k
+    (the sound leaving for the speakers at the output timestamp; between the
+    animation frame before and the one after, give or take 20 ms), else what
+    it showed and what was heard. Each animation frame logs the picture of
+    the frame before."""
+    out = []
+    for x, y in zip(log, log[1:]):
+        if y[3] > x[3] and x[0] > since:
+            lo, hi = x[1] * rate - k - 0.02 * rate, y[1] * rate - k + 0.02 * rate
+            ok = {song.position(s) for s in np.arange(lo, hi, rate / 1000)}
+            out.append(None if y[2] in ok else (round(y[0], 3), y[2], sorted(ok)))
+    return out
+
+
+def stall_run(b, song, label, guess):
     """Stalls the main thread (five 300 ms, 1.2 s, 3 s) and measures the music
     against the audio clock before and after each, and the picture after."""
     rate = b.js('return zoot.output.context.sampleRate')
@@ -160,7 +175,7 @@ def stall_run(b, song, label, strict):
     time.sleep(1.5)
     blocks = recording(b)
     log = b.js('return frameLog')
-    k0, _ = offset_at(song, blocks, int(marks[0] * rate) - 8192)
+    k0, _ = offset_at(song, blocks, int(marks[0] * rate) - 8192, guess)
     moved, late = [], []
     for ms, t in zip(STALLS, marks):
         before, _ = offset_at(song, blocks, int(t * rate) - 8192, k0)
@@ -171,19 +186,9 @@ def stall_run(b, song, label, strict):
             moved.append(None)
             continue
         moved.append((after - before) * 1000 / rate)
-        # The frames drawn after the stall: each shows the row heard at its
-        # moment on the audio clock (the sound leaving for the speakers at
-        # the output timestamp), give or take a frame.
-        # (Each animation frame logs the picture of the frame before.)
-        new = [y for x, y in zip(log, log[1:]) if y[3] > x[3]]
-        drawn = [x for x in new if x[0] > t + ms / 1000 + 0.01][1:4]
-        bad = []
-        for cur, out_t, pos, frames, _ in drawn:
-            heard = out_t * rate - after
-            ok = {song.position(heard - d * rate) for d in (-0.02, 0, 0.02, 0.04)}
-            if pos not in ok:
-                bad.append((round(cur, 3), pos, sorted(ok)))
-        late.append(bad)
+        # The frames drawn after the stall, from the second on, show the row
+        # heard then on the audio clock.
+        late.append(out_of_step(song, log, t + ms / 1000 + 0.01, after, rate)[1:4])
     figures = ', '.join('%d ms: %s' % (ms, 'n/a' if m is None else '%+.1f ms' % m) for ms, m in zip(STALLS, moved))
     print('info %s: the music against the audio clock after each stall: %s' % (label, figures), flush=True)
     return moved, late, blocks
@@ -221,27 +226,32 @@ def start(b, site, hash_, wait_for, before=''):
     wait_for(b, 'zoot.state === "playing" && zoot.frames > 0', 15)
     ok = b.driver.execute_async_script(RECORDER)
     b.js(FRAMES)
-    return text, ok
+    # Where the music should stand against the audio clock, give or take the
+    # start's own delay: the test's guess, for finding the sound in the song.
+    clock = b.js('return zoot.output.context.currentTime')
+    return text, ok, clock
 
 
 def with_worklet(site, build, check, wait_for):
     song = song_for(build)
     b = Browser()
     try:
-        text, rec = start(b, site, '#at=@300', wait_for)
-        check('#at=@300: the start screen says where', 'song position 3, row 0' in text, text)
+        text, rec, clock = start(b, site, '#at=@1140', wait_for)
+        guess = int(clock * RATE) - song.first_sample_at(1140)
+        check('#at=@1140: the start screen says where', 'song position 11, row 40' in text, text)
         check('the music plays in the audio worklet', b.js('return zoot.player') == 'audio worklet' and rec is True,
               (b.js('return zoot.player'), rec))
         st = b.js('return [zoot.trace[0], zoot.at.sample]')
-        check('#at=@300 starts at the first tick of position 300, the clock as far in',
-              st[1] == song.first_sample_at(300) and st[0][0] >= st[1] * 1000 // RATE and
+        check('#at=@1140 starts at the first tick of position 1140, the clock as far in',
+              st[1] == song.first_sample_at(1140) and st[0][0] >= st[1] * 1000 // RATE and
               st[0][1] in {song.position((st[0][0] + d) * RATE / 1000) for d in (-20, 0, 20)}, st)
-        moved, late, blocks = stall_run(b, song, 'audio worklet', True)
+        as_if_from_the_start(b, song, build, check)
+        moved, late, blocks = stall_run(b, song, 'audio worklet', guess)
         check('stalls of %s ms move the music less than %d ms against the audio clock' % (STALLS, LIMIT_MS),
               all(m is not None and abs(m) < LIMIT_MS for m in moved), moved)
-        check('after each stall the picture is back in step within a frame', all(not x for x in late), late)
+        check('after each stall the picture is back in step within a frame', all(not any(x) for x in late), late)
         # Every recorded sample is mod2wav's, one song sample per context frame.
-        k, _ = offset_at(song, blocks, blocks[1][0])
+        k, _ = offset_at(song, blocks, blocks[1][0], guess)
         music = [(at, s) for at, s in blocks if np.abs(s).max() > 0]
         same = sum(int(np.sum(song.pcm[at - k:at - k + len(s)] == s)) for at, s in music)
         total = sum(len(s) for _, s in music)
@@ -251,6 +261,28 @@ def with_worklet(site, build, check, wait_for):
         check('no console errors with the worklet', not b.errors(), b.errors())
     finally:
         b.close()
+
+
+def as_if_from_the_start(b, song, build, check):
+    """A frame of a later start is the native drawing of that frame after a
+    run from the start (frames every 17 ms up to there): its scene stands as
+    it would have."""
+    from web_test import GRAB
+    time.sleep(2)
+    n, pixels = b.js(GRAB)
+    trace = b.js('return zoot.trace')[:n]
+    lead = [(ms, song.position(ms * RATE / 1000)) for ms in range(0, trace[0][0], 17)]
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(tmp + '/trace', 'w') as f:
+            f.writelines('%d %d\n' % (ms, pos) for ms, pos in lead + trace)
+        i = len(lead) + n - 1
+        subprocess.run([build + '/tests/web/zoot-web-replay', tmp + '/trace', tmp, str(i)], check=True)
+        with open('%s/frame-%d.rgb' % (tmp, i), 'rb') as f:
+            native = np.frombuffer(f.read(), np.uint8).reshape(-1, 3)
+    web = np.frombuffer(base64.b64decode(pixels), np.uint8).reshape(-1, 3)
+    diff = int((native != web).any(axis=1).sum())
+    check('a later start draws its scene as a run from the start would (frame %d, position %d)' % (n, trace[-1][1]),
+          diff <= 64, '%d of 64000 pixels differ' % diff)
 
 
 def pause_and_mute(b, song, k, check, wait_for):
@@ -283,12 +315,10 @@ def pause_and_mute(b, song, k, check, wait_for):
         blocks = recording(b)
         log = b.js('const l = frameLog; frameLog = []; return l')
         after, _ = offset_at(song, blocks, blocks[-4][0], k) if len(blocks) > 4 else (None, 0)
-        drawn = [x for x in log if x[0] > t + 0.2][:20]
-        bad = [x for x in drawn if x[2] not in
-               {song.position(x[1] * rate - after - d * rate) for d in (-0.02, 0, 0.02, 0.04)}] if after else drawn
+        drawn = out_of_step(song, log, t + 0.2, after, rate)[:20] if after else []
         check(how + ' goes on where it was held, picture and music in step',
-              after is not None and abs(after - k) * 1000 / rate < LIMIT_MS and drawn and not bad and b.js('return zoot.frames') > z[1],
-              (after, k, bad[:3]))
+              after is not None and abs(after - k) * 1000 / rate < LIMIT_MS and drawn and not any(drawn) and
+              b.js('return zoot.frames') > z[1], (after, k, [x for x in drawn if x][:3]))
     body.send_keys('m')
     wait_for(b, 'zoot.muted', 5)
     recording(b)
@@ -310,7 +340,7 @@ def without_worklet(site, build, check, wait_for):
     song = song_for(build)
     b = Browser()
     try:
-        text, rec = start(b, site, '#at=95', wait_for,
+        text, rec, clock = start(b, site, '#at=95', wait_for,
                           'window.__zootWorkletNode = AudioWorkletNode; delete window.AudioWorkletNode')
         check('#at=95: the start screen says where', text == 'starts 1:35.0 in', text)
         check('without AudioWorklet the page queues the sound', b.js('return zoot.player') == 'page queue' and
@@ -318,7 +348,7 @@ def without_worklet(site, build, check, wait_for):
         first = b.js('return zoot.trace[0]')
         check('#at=95 starts 95 s in', first[0] >= 95000 and
               first[1] in {song.position((first[0] + d) * RATE / 1000) for d in (-20, 0, 20)}, first)
-        stall_run(b, song, 'page queue', False)
+        stall_run(b, song, 'page queue', int(clock * RATE) - 95 * RATE)
         check('the queued sound plays on', b.js('return zoot.state') == 'playing', b.js('return zoot.state'))
         check('no console errors without the worklet', not b.errors(), b.errors())
     finally:
