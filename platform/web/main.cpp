@@ -41,7 +41,6 @@ enum web_state { WEB_IDLE, WEB_STARTING, WEB_PLAYING, WEB_ENDED, WEB_FAILED };
 static web_state state = WEB_IDLE;
 static Uint32 clock_start;
 static int64_t frames;
-static bool started_once;
 static int32_t shown_pos; // the position of the latest frame
 
 // The sample being heard now, counted from the first sample mixed; negative
@@ -115,13 +114,11 @@ EMSCRIPTEN_KEEPALIVE int web_start()
 {
     if (state != WEB_IDLE && state != WEB_ENDED)
         return 0;
-    if (started_once) {
-        // A new run: the assets and scene state as at start-up (the earlier
-        // assets are not freed).
-        if (!load_scenes())
-            return 0;
-    }
-    started_once = true;
+    // The assets are read here, on the start, rather than while the page
+    // loads, where this long task would hold up the page; again for each new
+    // run (the earlier assets are not freed).
+    if (!load_scenes())
+        return 0;
     if (!console_music_launch(MUSIC_PULLED)) {
         state = WEB_FAILED;
         report(0, 0);
@@ -203,8 +200,6 @@ static void web_frame()
 int main()
 {
     std::puts("\n Zoot Ramble");
-    if (!load_scenes())
-        return 1;
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     std::printf("Video init... ");
     // The canvas is 32-bit RGBA whatever depth is asked for: ask for that.

@@ -9,7 +9,7 @@
 //
 // The page loads the engine itself (zoot.js, zoot.wasm, zoot.data, all
 // relative to the page, so the folder works under any path) to show a
-// progress bar while they arrive.
+// progress bar while they arrive, compiling the wasm as it comes.
 'use strict';
 (function () {
   // The engine's output rate and the samples in each buffer pulled from it,
@@ -292,8 +292,10 @@
   };
 
   // Fetches the engine and its assets side by side, counting the bytes as
-  // they arrive, then hands the wasm and the data package to the engine's
-  // loader and runs it.
+  // they arrive. The wasm is compiled while it downloads (compileStreaming);
+  // once all are in, the engine's script runs (from a blob: URL, so that the
+  // browser compiles it as it does a script file) and is handed the compiled
+  // module and the data package.
   function load() {
     const files = ['zoot.js', 'zoot.wasm', 'zoot.data'];
     const got = files.map(() => 0), expected = files.map(() => 0);
@@ -305,35 +307,45 @@
       $('progress-bar').style.width = total ? (100 * loaded / total).toFixed(1) + '%' : '0';
       if (zoot.state === 'loading') $('start-hint').textContent = loadingText();
     };
-    const fetchOne = (name, i) => fetch(name).then(response => {
+    // The file's response again, of the given type, its bytes counted as they are read.
+    const fetchOne = (name, i, type) => fetch(name).then(response => {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
       expected[i] = Number(response.headers.get('Content-Length')) || 0;
       progress();
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return b; });
+      const headers = { 'Content-Type': type };
+      if (!response.body || !response.body.getReader || typeof ReadableStream === 'undefined') {
+        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return new Response(b, { headers }); });
       }
       const reader = response.body.getReader();
-      const parts = [];
-      const next = () => reader.read().then(({ done, value }) => {
-        if (!done) {
-          parts.push(value);
+      return new Response(new ReadableStream({
+        pull: controller => reader.read().then(({ done, value }) => {
+          if (done) { controller.close(); return; }
           got[i] += value.length;
           progress();
-          return next();
-        }
-        const all = new Uint8Array(got[i]);
-        let at = 0;
-        for (const p of parts) { all.set(p, at); at += p.length; }
-        return all.buffer;
-      });
-      return next();
+          controller.enqueue(value);
+        }),
+        cancel: reason => reader.cancel(reason),
+      }), { headers });
     });
-    Promise.all(files.map(fetchOne)).then(([js, wasm, data]) => {
-      Module.wasmBinary = wasm;
+    const compile = response => WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+      : response.arrayBuffer().then(b => WebAssembly.compile(b));
+    Promise.all([
+      fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
+      fetchOne(files[1], 1, 'application/wasm').then(compile),
+      fetchOne(files[2], 2, 'application/octet-stream').then(r => r.arrayBuffer()),
+    ]).then(([js, wasm, data]) => {
+      Module.instantiateWasm = (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm),
+          e => fail('The demo could not be started (' + e.message + ').'));
+        return {};
+      };
       Module.getPreloadedPackage = () => data;
       const script = document.createElement('script');
-      script.textContent = new TextDecoder().decode(js);
+      script.src = URL.createObjectURL(js);
+      script.onload = () => URL.revokeObjectURL(script.src);
       document.body.appendChild(script);
+      // For offline.js: the files are in the browser's cache now.
+      window.dispatchEvent(new Event('zootloaded'));
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
   load();
