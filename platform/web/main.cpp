@@ -31,7 +31,6 @@
 #include <SDL/SDL.h>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <emscripten.h>
 
 // What the page sees: 0 before the first start, 1 waiting for the music's
@@ -210,10 +209,9 @@ int main()
         report(0, 0);
         return 1;
     }
-    SDL_LockSurface(scr);
-    std::memset(scr->pixels, 0, static_cast<size_t>(scr->pitch) * SCREEN_H);
-    SDL_UnlockSurface(scr);
-    SDL_Flip(scr);
+    // Not cleared here: the canvas shows its black background until the first
+    // frame, and its first lock (a read-back of the whole canvas) waits for
+    // the start instead of holding up the page's load.
     std::puts("done.");
     SDL_WM_SetCaption("Zoot Ramble", nullptr);
     report(0, 0);
