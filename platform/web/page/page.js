@@ -195,7 +195,10 @@
       }
       zoot.frames = frames;
       if (zoot.state === 'ended' && was !== 'ended') running = false;
-      if (zoot.state === 'waiting' && was === 'loading') zoot.timing.ready = performance.now();
+      if (zoot.state === 'waiting' && was === 'loading') {
+        zoot.timing.ready = performance.now();
+        window.dispatchEvent(new Event('zootready')); // for offline.js
+      }
       if (zoot.state !== was) showScreens();
     },
   };
@@ -274,6 +277,10 @@
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock
+    // With a status callback the runtime starts main in a task of its own,
+    // after the one that unpacks the files: two short tasks during the
+    // load rather than one long one.
+    setStatus: () => {},
     print: line => console.log(line),
     printErr: line => {
       console.log(line);
@@ -344,8 +351,6 @@
       script.src = URL.createObjectURL(js);
       script.onload = () => URL.revokeObjectURL(script.src);
       document.body.appendChild(script);
-      // For offline.js: the files are in the browser's cache now.
-      window.dispatchEvent(new Event('zootloaded'));
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
   load();
