@@ -19,9 +19,12 @@ LIGHTHOUSE is the lighthouse command (npm). Run from the repository root.
     frames advance and the sound runs at 44100 samples a second;
   - Lighthouse, mobile and desktop, on the folder served by a plain static
     server (no compression): 95 or more in performance, accessibility, best
-    practices and SEO. The other categories must reach it in every run;
-    performance is timed on a machine that may be busy, so it has up to
-    three runs, and the best counts.
+    practices and SEO. The other categories must reach it in every run.
+    Performance is timed, on a machine that may be busy: it has up to three
+    runs, and counts only in runs where Lighthouse finds the machine fast
+    enough for its mobile model (benchmark index 1000 or more, below which
+    Lighthouse itself warns that the score is off); when no run is, it is
+    reported and not judged.
 """
 import json
 import os
@@ -40,6 +43,7 @@ from browser import Browser, Site  # noqa: E402
 
 failures = []
 FLOOR = 95
+FAST_ENOUGH = 1000  # Lighthouse's own threshold (SLOW_CPU_BENCHMARK_INDEX_THRESHOLD)
 CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo']
 UNLOAD = re.compile(r'''addEventListener\(\s*["'](before)?unload["']|\bon(before)?unload\s*=''')
 
@@ -190,7 +194,8 @@ def lighthouse(folder, base, command):
     out = tempfile.mkdtemp(prefix='zoot-lighthouse-')
     try:
         for preset in ('mobile', 'desktop'):
-            best = {}
+            timed = []  # performance of the runs on a machine fast enough
+            seen = []
             for run in range(1, 4):
                 report = os.path.join(out, '%s-%d.json' % (preset, run))
                 cmd = [command, site.url, '--quiet', '--output=json', '--output-path=' + report,
@@ -203,21 +208,26 @@ def lighthouse(folder, base, command):
                     r = json.load(f)
                 scores = {c: round(100 * (r['categories'][c]['score'] or 0)) for c in CATEGORIES}
                 audits = r['audits']
-                print('info lighthouse %s run %d: %s (benchmark index %s; TBT %s, LCP %s)' % (
-                    preset, run, ', '.join('%s %d' % kv for kv in scores.items()), r['environment'].get('benchmarkIndex'),
+                index = r['environment'].get('benchmarkIndex') or 0
+                print('info lighthouse %s run %d: %s (benchmark index %d; TBT %s, LCP %s)' % (
+                    preset, run, ', '.join('%s %d' % kv for kv in scores.items()), index,
                     audits['total-blocking-time'].get('displayValue'),
                     audits['largest-contentful-paint'].get('displayValue')), flush=True)
                 for c in CATEGORIES[1:]:
-                    if scores[c] < FLOOR:
-                        lost = [a['id'] for a in (audits[ref['id']] for ref in r['categories'][c]['auditRefs'])
-                                if a.get('score') is not None and a['score'] < 1 and
-                                a.get('scoreDisplayMode') in ('binary', 'numeric')]
-                        check('lighthouse %s: %s %d, at least %d' % (preset, c, scores[c], FLOOR), False, lost)
-                best = {c: max(best.get(c, 0), s) for c, s in scores.items()}
-                if scores['performance'] >= FLOOR:
-                    break
-            check('lighthouse %s: %s' % (preset, ', '.join('%s %d' % kv for kv in best.items())),
-                  all(s >= FLOOR for s in best.values()))
+                    lost = [a['id'] for a in (audits[ref['id']] for ref in r['categories'][c]['auditRefs'])
+                            if a.get('score') is not None and a['score'] < 1 and
+                            a.get('scoreDisplayMode') in ('binary', 'numeric')]
+                    check('lighthouse %s run %d: %s %d' % (preset, run, c, scores[c]), scores[c] >= FLOOR, lost)
+                seen.append(scores['performance'])
+                if index >= FAST_ENOUGH:
+                    timed.append(scores['performance'])
+                    if scores['performance'] >= FLOOR:
+                        break
+            if timed:
+                check('lighthouse %s: performance %d (best of %s)' % (preset, max(timed), timed), max(timed) >= FLOOR)
+            else:
+                print('info lighthouse %s: performance not judged, the machine was too busy in every run '
+                      '(benchmark index under %d); scores %s' % (preset, FAST_ENOUGH, seen))
     finally:
         site.close()
         shutil.rmtree(out, ignore_errors=True)
