@@ -22,9 +22,10 @@ LIGHTHOUSE is the lighthouse command (npm). Run from the repository root.
     practices and SEO. The other categories must reach it in every run.
     Performance is timed, on a machine that may be busy: it has up to three
     runs, and counts only in runs where Lighthouse finds the machine fast
-    enough for its mobile model (benchmark index 1000 or more, below which
-    Lighthouse itself warns that the score is off); when no run is, it is
-    reported and not judged.
+    enough for its model (benchmark index 1000 or more, below which
+    Lighthouse itself warns that the score is off) and at most twice as many
+    runnable tasks as processors (the load average, Lighthouse's own browser
+    among them); when no run is, it is reported and not judged.
 """
 import json
 import os
@@ -44,6 +45,7 @@ from browser import Browser, Site  # noqa: E402
 failures = []
 FLOOR = 95
 FAST_ENOUGH = 1000  # Lighthouse's own threshold (SLOW_CPU_BENCHMARK_INDEX_THRESHOLD)
+BUSY = 2  # runnable tasks per processor over which a run is not timed
 CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo']
 UNLOAD = re.compile(r'''addEventListener\(\s*["'](before)?unload["']|\bon(before)?unload\s*=''')
 
@@ -209,8 +211,9 @@ def lighthouse(folder, base, command):
                 scores = {c: round(100 * (r['categories'][c]['score'] or 0)) for c in CATEGORIES}
                 audits = r['audits']
                 index = r['environment'].get('benchmarkIndex') or 0
-                print('info lighthouse %s run %d: %s (benchmark index %d; TBT %s, LCP %s)' % (
-                    preset, run, ', '.join('%s %d' % kv for kv in scores.items()), index,
+                load = os.getloadavg()[0]
+                print('info lighthouse %s run %d: %s (benchmark index %d, load %.1f; TBT %s, LCP %s)' % (
+                    preset, run, ', '.join('%s %d' % kv for kv in scores.items()), index, load,
                     audits['total-blocking-time'].get('displayValue'),
                     audits['largest-contentful-paint'].get('displayValue')), flush=True)
                 for c in CATEGORIES[1:]:
@@ -219,7 +222,7 @@ def lighthouse(folder, base, command):
                             a.get('scoreDisplayMode') in ('binary', 'numeric')]
                     check('lighthouse %s run %d: %s %d' % (preset, run, c, scores[c]), scores[c] >= FLOOR, lost)
                 seen.append(scores['performance'])
-                if index >= FAST_ENOUGH:
+                if index >= FAST_ENOUGH and load <= BUSY * os.cpu_count():
                     timed.append(scores['performance'])
                     if scores['performance'] >= FLOOR:
                         break
@@ -227,7 +230,7 @@ def lighthouse(folder, base, command):
                 check('lighthouse %s: performance %d (best of %s)' % (preset, max(timed), timed), max(timed) >= FLOOR)
             else:
                 print('info lighthouse %s: performance not judged, the machine was too busy in every run '
-                      '(benchmark index under %d); scores %s' % (preset, FAST_ENOUGH, seen))
+                      '(benchmark index under %d or load over %d); scores %s' % (preset, FAST_ENOUGH, BUSY * os.cpu_count(), seen))
     finally:
         site.close()
         shutil.rmtree(out, ignore_errors=True)
