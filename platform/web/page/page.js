@@ -48,6 +48,7 @@
   let running = false;   // between web_start and the end
   let starting = false;  // a start is under way (waiting for the audio context)
   let lastFrameAt = 0;
+  let loopIdle = false;  // the frame loop paused until the first start
 
   function stat(s, v) { s.n++; s.sum += v; if (v > s.max) s.max = v; }
 
@@ -225,6 +226,7 @@
     sound.silentStart = performance.now();
     $('start').hidden = true;
     $('end').hidden = true;
+    if (loopIdle) { loopIdle = false; Browser.mainLoop.resume(); }
     if (!Module._web_start()) running = false;
     starting = false;
   }
@@ -274,6 +276,11 @@
       RATE = Module._web_rate();
       BUFFER = Module._web_buffer();
     },
+    // The frame loop has nothing to draw before the first start: it waits
+    // paused, so that the page's load ends with no frame tasks.
+    postRun: [() => {
+      if (zoot.state === 'waiting' && typeof Browser !== 'undefined') { Browser.mainLoop.pause(); loopIdle = true; }
+    }],
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock
