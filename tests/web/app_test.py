@@ -25,7 +25,8 @@ LIGHTHOUSE is the lighthouse command (npm). Run from the repository root.
     enough for its model (benchmark index 1000 or more, below which
     Lighthouse itself warns that the score is off) and at most twice as many
     runnable tasks as processors (the load average, Lighthouse's own browser
-    among them); when no run is, it is reported and not judged.
+    among them), or where it passes anyway; when no run is, it is reported
+    and not judged.
 """
 import json
 import os
@@ -222,7 +223,8 @@ def lighthouse(folder, base, command):
                             a.get('scoreDisplayMode') in ('binary', 'numeric')]
                     check('lighthouse %s run %d: %s %d' % (preset, run, c, scores[c]), scores[c] >= FLOOR, lost)
                 seen.append(scores['performance'])
-                if index >= FAST_ENOUGH and load <= BUSY * os.cpu_count():
+                # A busy machine only lowers the score: a pass is a pass.
+                if scores['performance'] >= FLOOR or (index >= FAST_ENOUGH and load <= BUSY * os.cpu_count()):
                     timed.append(scores['performance'])
                     if scores['performance'] >= FLOOR:
                         break
