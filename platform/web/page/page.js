@@ -360,5 +360,11 @@
       document.body.appendChild(script);
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
-  load();
+  // The downloads start once the start screen has been painted, so that its
+  // first paint never waits behind them; a hidden tab paints nothing, hence
+  // the timer too.
+  let loadStarted = false;
+  const startLoad = () => { if (!loadStarted) { loadStarted = true; load(); } };
+  requestAnimationFrame(() => setTimeout(startLoad, 0));
+  setTimeout(startLoad, 250);
 })();
