@@ -41,7 +41,6 @@
 #include <SDL/SDL.h>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <emscripten.h>
 #include <vector>
 
@@ -52,7 +51,6 @@ enum web_state { WEB_IDLE, WEB_STARTING, WEB_PLAYING, WEB_ENDED, WEB_FAILED };
 static web_state state = WEB_IDLE;
 static Uint32 clock_start;
 static int64_t frames;
-static bool started_once;
 static int32_t shown_pos; // the position of the latest frame
 static int64_t start_at;  // the first sample heard (0, or later in the song)
 static bool mixed_here;   // the page pulls the buffers from here
@@ -236,13 +234,11 @@ EMSCRIPTEN_KEEPALIVE int web_start(double at, int here)
 {
     if (state != WEB_IDLE && state != WEB_ENDED)
         return 0;
-    if (started_once) {
-        // A new run: the assets and scene state as at start-up (the earlier
-        // assets are not freed).
-        if (!load_scenes())
-            return 0;
-    }
-    started_once = true;
+    // The assets are read here, on the start, rather than while the page
+    // loads, where this long task would hold up the page; again for each new
+    // run (the earlier assets are not freed).
+    if (!load_scenes())
+        return 0;
     if (!console_music_launch(MUSIC_PULLED)) {
         state = WEB_FAILED;
         report(0, 0);
@@ -363,8 +359,6 @@ static void web_frame()
 int main()
 {
     std::puts("\n Zoot Ramble");
-    if (!load_scenes())
-        return 1;
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     std::printf("Video init... ");
     // The canvas is 32-bit RGBA whatever depth is asked for: ask for that.
@@ -375,10 +369,9 @@ int main()
         report(0, 0);
         return 1;
     }
-    SDL_LockSurface(scr);
-    std::memset(scr->pixels, 0, static_cast<size_t>(scr->pitch) * SCREEN_H);
-    SDL_UnlockSurface(scr);
-    SDL_Flip(scr);
+    // Not cleared here: the canvas shows its black background until the first
+    // frame, and its first lock (a read-back of the whole canvas) waits for
+    // the start instead of holding up the page's load.
     std::puts("done.");
     SDL_WM_SetCaption("Zoot Ramble", nullptr);
     report(0, 0);

@@ -22,7 +22,8 @@
 //
 // The page loads the engine itself (zoot.js, zoot.wasm, zoot.data and
 // zoot-music.wasm, all relative to the page, so the folder works under any
-// path) to show a progress bar while they arrive.
+// path) to show a progress bar while they arrive, compiling the wasm as it
+// comes.
 'use strict';
 (function () {
   // The engine's output rate and the samples in each buffer pulled from it,
@@ -73,6 +74,7 @@
   let running = false;   // between web_start and the end
   let starting = false;  // a start is under way (waiting for the audio context)
   let lastFrameAt = 0;
+  let loopIdle = false;  // the frame loop paused until the first start
 
   function stat(s, v) { s.n++; s.sum += v; if (v > s.max) s.max = v; }
 
@@ -281,6 +283,7 @@
       if (zoot.state === 'waiting' && was === 'loading') {
         zoot.timing.ready = performance.now();
         locate();
+        window.dispatchEvent(new Event('zootready')); // for offline.js
       }
       if (zoot.state !== was) showScreens();
     },
@@ -379,6 +382,7 @@
     sound.silentStart = performance.now();
     $('start').hidden = true;
     $('end').hidden = true;
+    if (loopIdle) { loopIdle = false; Browser.mainLoop.resume(); }
     if (!Module._web_start(zoot.at.sample, here ? 1 : 0)) {
       running = false;
       stopWorklet();
@@ -497,9 +501,18 @@
       RATE = Module._web_rate();
       BUFFER = Module._web_buffer();
     },
+    // The frame loop has nothing to draw before the first start: it waits
+    // paused, so that the page's load ends with no frame tasks.
+    postRun: [() => {
+      if (zoot.state === 'waiting' && typeof Browser !== 'undefined') { Browser.mainLoop.pause(); loopIdle = true; }
+    }],
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock
+    // With a status callback the runtime starts main in a task of its own,
+    // after the one that unpacks the files: two short tasks during the
+    // load rather than one long one.
+    setStatus: () => {},
     print: line => console.log(line),
     printErr: line => {
       console.log(line);
@@ -518,8 +531,10 @@
   };
 
   // Fetches the engine and its assets side by side, counting the bytes as
-  // they arrive, then hands the wasm and the data package to the engine's
-  // loader and runs it.
+  // they arrive. The wasm is compiled while it downloads (compileStreaming);
+  // once all are in, the engine's script runs (from a blob: URL, so that the
+  // browser compiles it as it does a script file) and is handed the compiled
+  // module and the data package.
   function load() {
     const files = ['zoot.js', 'zoot.wasm', 'zoot.data', 'zoot-music.wasm'];
     const got = files.map(() => 0), expected = files.map(() => 0);
@@ -531,37 +546,52 @@
       $('progress-bar').style.width = total ? (100 * loaded / total).toFixed(1) + '%' : '0';
       if (zoot.state === 'loading') $('start-hint').textContent = loadingText();
     };
-    const fetchOne = (name, i) => fetch(name).then(response => {
+    // The file's response again, of the given type, its bytes counted as they are read.
+    const fetchOne = (name, i, type) => fetch(name).then(response => {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
       expected[i] = Number(response.headers.get('Content-Length')) || 0;
       progress();
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return b; });
+      const headers = { 'Content-Type': type };
+      if (!response.body || !response.body.getReader || typeof ReadableStream === 'undefined') {
+        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return new Response(b, { headers }); });
       }
       const reader = response.body.getReader();
-      const parts = [];
-      const next = () => reader.read().then(({ done, value }) => {
-        if (!done) {
-          parts.push(value);
+      return new Response(new ReadableStream({
+        pull: controller => reader.read().then(({ done, value }) => {
+          if (done) { controller.close(); return; }
           got[i] += value.length;
           progress();
-          return next();
-        }
-        const all = new Uint8Array(got[i]);
-        let at = 0;
-        for (const p of parts) { all.set(p, at); at += p.length; }
-        return all.buffer;
-      });
-      return next();
+          controller.enqueue(value);
+        }),
+        cancel: reason => reader.cancel(reason),
+      }), { headers });
     });
-    Promise.all(files.map(fetchOne)).then(([js, wasm, data, music]) => {
+    const compile = response => WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+      : response.arrayBuffer().then(b => WebAssembly.compile(b));
+    Promise.all([
+      fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
+      fetchOne(files[1], 1, 'application/wasm').then(compile),
+      fetchOne(files[2], 2, 'application/octet-stream').then(r => r.arrayBuffer()),
+      fetchOne(files[3], 3, 'application/wasm').then(r => r.arrayBuffer()),
+    ]).then(([js, wasm, data, music]) => {
       musicWasm = music;
-      Module.wasmBinary = wasm;
+      Module.instantiateWasm = (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm),
+          e => fail('The demo could not be started (' + e.message + ').'));
+        return {};
+      };
       Module.getPreloadedPackage = () => data;
       const script = document.createElement('script');
-      script.textContent = new TextDecoder().decode(js);
+      script.src = URL.createObjectURL(js);
+      script.onload = () => URL.revokeObjectURL(script.src);
       document.body.appendChild(script);
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
-  load();
+  // The downloads start once the start screen has been painted, so that its
+  // first paint never waits behind them; a hidden tab paints nothing, hence
+  // the timer too.
+  let loadStarted = false;
+  const startLoad = () => { if (!loadStarted) { loadStarted = true; load(); } };
+  requestAnimationFrame(() => setTimeout(startLoad, 0));
+  setTimeout(startLoad, 250);
 })();
