@@ -1,5 +1,5 @@
-# The command line every tool shares: --version names the tool and the
-# project's version, --help is a page help2man can turn into a manual (a
+# The command line every tool shares: --version names the tool, the
+# project's version and the licence, --help is a page help2man can turn into a manual (a
 # "Usage:" line first, options under their --long names), and an unknown
 # option or a missing value is refused with one line.
 . "$(dirname "$0")/lib.bash"
@@ -8,7 +8,9 @@ version=$(sed -n 's/^project(zoot_ramble VERSION \([0-9.]*\).*/\1/p' "$ZOOT_SRC/
 # tool|an option with a value that the tool takes
 while IFS='|' read -r tool valued; do
   bin="$ZOOT_BUILD/tools/$tool/$tool"
-  [ "$("$bin" --version)" = "$tool (Zoot Ramble) $version" ] || fail "$tool --version: $("$bin" --version)"
+  "$bin" --version >"$WORK/version" || fail "$tool --version: status $?"
+  [ "$(head -1 "$WORK/version")" = "$tool (Zoot Ramble) $version" ] || fail "$tool --version: $(head -1 "$WORK/version")"
+  grep -qx "License: MIT <https://opensource.org/license/mit>." "$WORK/version" || fail "$tool --version names no licence"
   "$bin" --help >"$WORK/help" || fail "$tool --help: status $?"
   head -1 "$WORK/help" | grep -q "^Usage: $tool " || fail "$tool --help: first line $(head -1 "$WORK/help")"
   for opt in --help --version $valued; do

@@ -75,6 +75,8 @@ else
   [ "$(ls -A "$WORK/elsewhere")" = "" ] || fail "zoot-ramble left files in its working directory"
   ok "zoot-ramble played the whole demo headless from another folder, exact console, status 0"
   page=$(man -w 6 zoot-ramble) || fail "man 6 zoot-ramble finds no page"
+  zcat "$page" | grep -q "MIT licence" || fail "$page names no licence"
+  grep -q "^License: Expat" /usr/share/doc/zoot-ramble/copyright || fail "the copyright file names no licence for the code"
   desktop-file-validate /usr/share/applications/zoot-ramble.desktop || fail "the desktop entry is not valid"
   for s in 48 256; do
     f=/usr/share/icons/hicolor/${s}x$s/apps/zoot-ramble.png
@@ -87,8 +89,9 @@ else
   for t in mod2wav modtrace cgm2png draw2png zoot-capture svg2cgm svg2draw ttf2font songc contactsheet; do
     [ "$(command -v "$t")" = "/usr/bin/$t" ] || fail "$t is not in /usr/bin"
     out=$("$t" --version 2>&1) || fail "$t --version: exit status $?"
-    [ "$out" = "$t (Zoot Ramble) $version" ] || fail "$t --version says: $out"
+    [ "$(head -1 <<<"$out")" = "$t (Zoot Ramble) $version" ] || fail "$t --version says: $out"
     man -w 1 "$t" >/dev/null || fail "no man page for $t"
+    zcat "$(man -w 1 "$t")" | grep -q "MIT" || fail "the man page of $t names no licence"
   done
   ok "the ten tools answer --version ($version) and have man pages"
   apt_get purge zoot-ramble-tools

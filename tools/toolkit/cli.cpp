@@ -13,6 +13,13 @@ const char *cli_version()
     return ZOOT_VERSION;
 }
 
+// What --version says after the version line; help2man makes the man
+// pages' COPYRIGHT section from it.
+static const char cli_licence[] = "Copyright (C) 2026 the Zoot Ramble developers.\n"
+                                  "License: MIT <https://opensource.org/license/mit>.\n"
+                                  "This is free software: you are free to change and redistribute it.\n"
+                                  "There is NO WARRANTY, to the extent permitted by law.\n";
+
 bool cli_int(const std::string &text, long lo, long hi, int &out)
 {
     char *end = nullptr;
@@ -79,7 +86,7 @@ int cli_parse(const char *tool, const char *usage, int argc, char **argv, const 
             return 0;
         }
         if (c == VERSION) {
-            std::printf("%s (Zoot Ramble) %s\n", tool, cli_version());
+            std::printf("%s (Zoot Ramble) %s\n%s", tool, cli_version(), cli_licence);
             return 0;
         }
         if (c == ':' || c == '?') {
