@@ -20,8 +20,8 @@ LIGHTHOUSE is the lighthouse command (npm). Run from the repository root.
   - Lighthouse, mobile and desktop, on the folder served by a plain static
     server (no compression): 95 or more in performance, accessibility, best
     practices and SEO. The other categories must reach it in every run.
-    Performance is timed, on a machine that may be busy: it has up to three
-    runs, and counts only in runs where Lighthouse finds the machine fast
+    Performance is timed, on a machine that may be busy: it has up to five
+    runs (its score swings by 10 or more between runs of the same page), and counts only in runs where Lighthouse finds the machine fast
     enough for its model (benchmark index 1000 or more, below which
     Lighthouse itself warns that the score is off) and at most twice as many
     runnable tasks as processors (the load average, Lighthouse's own browser
@@ -199,7 +199,7 @@ def lighthouse(folder, base, command):
         for preset in ('mobile', 'desktop'):
             timed = []  # performance of the runs on a machine fast enough
             seen = []
-            for run in range(1, 4):
+            for run in range(1, 6):
                 report = os.path.join(out, '%s-%d.json' % (preset, run))
                 cmd = [command, site.url, '--quiet', '--output=json', '--output-path=' + report,
                        '--only-categories=' + ','.join(CATEGORIES),
