@@ -21,12 +21,12 @@ LIGHTHOUSE is the lighthouse command (npm). Run from the repository root.
     server (no compression): 95 or more in performance, accessibility, best
     practices and SEO. The other categories must reach it in every run.
     Performance is timed, on a machine that may be busy: it has up to five
-    runs (its score swings by 10 or more between runs of the same page), and counts only in runs where Lighthouse finds the machine fast
-    enough for its model (benchmark index 1000 or more, below which
-    Lighthouse itself warns that the score is off) and at most twice as many
-    runnable tasks as processors (the load average, Lighthouse's own browser
-    among them), or where it passes anyway; when no run is, it is reported
-    and not judged.
+    runs (its score swings by 10 or more between runs of the same page), and
+    counts only in runs where Lighthouse finds the machine fast enough for
+    its model (benchmark index 1000 or more, below which Lighthouse itself
+    warns that the score is off) and at most twice as many runnable tasks as
+    processors (the load average, Lighthouse's own browser among them), or
+    where it passes anyway; when no run is, it is reported and not judged.
 """
 import json
 import os
