@@ -133,14 +133,27 @@ int32_t mzx_endhold(int32_t pos, int64_t heard)
 
 // After each tick: counts it, and notes the first one at the watched
 // position or beyond.
-static void watch_tick()
+static void watch_tick(int32_t pos)
 {
-    int32_t pos = pt_songpos * 100 + pt_rowcount;
     if (pos >= mzx_watched && mzx_reached.load(std::memory_order_relaxed) < 0) {
         mzx_reachedpos.store(pos, std::memory_order_relaxed);
         mzx_reached.store(mzx_ticks * mzx_ticklength(mzx_rate), std::memory_order_release);
     }
     mzx_ticks++;
+}
+
+// What follows every tick, played here or elsewhere.
+static void after_tick(int32_t pos)
+{
+    mzx_pos.store(pos, std::memory_order_release);
+    watch_tick(pos);
+    if (mzx_tickhook)
+        mzx_tickhook();
+}
+
+void mzx_played(int32_t pos)
+{
+    after_tick(pos);
 }
 
 // Mixes n samples with no player tick between them, in as many mixer calls as
@@ -176,10 +189,7 @@ void mix_newhand(void *, uint8_t *stream, int len)
     // next buffer.
     while (done < n) {
         pt_play();
-        publish_position();
-        watch_tick();
-        if (mzx_tickhook)
-            mzx_tickhook();
+        after_tick(pt_songpos * 100 + pt_rowcount);
         int m = std::min(span, n - done);
         mix_span(buffer + done, m);
         done += m;

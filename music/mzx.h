@@ -42,6 +42,12 @@ int32_t mzx_position();
 // own updates.
 void mzx_setposition(int32_t pos);
 
+// A tick that a player elsewhere played at position `pos` (a web page's
+// audio worklet runs its own copy of the player and mixer, and the page hands
+// the position of each of its ticks over): published, counted by the end
+// watcher and passed to the tick hook, as a tick played here is.
+void mzx_played(int32_t pos);
+
 // The audio callback: fills `len` bytes of signed 16-bit mono samples.
 void mix_newhand(void *userdata, uint8_t *stream, int len);
 

@@ -35,6 +35,15 @@ const int16_t *pace_mix()
     return pace_buf;
 }
 
+void pace_skip(int64_t sample)
+{
+    while (pace_mixed < sample) {
+        int64_t n = sample - pace_mixed < MZX_BUFFER ? sample - pace_mixed : MZX_BUFFER;
+        mix_newhand(nullptr, reinterpret_cast<uint8_t *>(pace_buf), static_cast<int>(n * 2));
+        pace_mixed += n;
+    }
+}
+
 void pace_fill_to(int64_t sample)
 {
     while (pace_mixed < sample)

@@ -21,6 +21,11 @@ void pace_reset();
 // returns it (valid until the next call).
 const int16_t *pace_mix();
 
+// Mixes and drops exactly the first `sample` samples (a start later in the
+// song), in as many calls as the buffer size needs; the buffers after it go
+// on from there as if nothing had been skipped.
+void pace_skip(int64_t sample);
+
 // Mixes buffers and drops them until `sample` samples have been mixed (for a
 // start with no sound output: the music then only steers the picture).
 void pace_fill_to(int64_t sample);

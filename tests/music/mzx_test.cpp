@@ -7,6 +7,7 @@
 #include "music/pt.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -266,6 +267,58 @@ TEST(Pace, WatchedPositionOnceReached)
     EXPECT_EQ(mzx_reached_at(), -1) << "never reached";
     ASSERT_EQ(mzx_get(module.data(), static_cast<uint32_t>(module.size())), 1);
     EXPECT_EQ(mzx_reached_at(), -1);
+    mzx_tickhook = nullptr;
+    mzx_rate = 0;
+    mzx_carry = 0;
+}
+
+// A start later in the song: skipping an odd number of samples leaves the
+// buffers after it as they are in a run from the start. And ticks played
+// elsewhere (an audio worklet's, handed over by position) make the same
+// record and end note as ticks played here.
+TEST(Pace, SkippedStartAndTicksPlayedElsewhere)
+{
+    const auto module = one_tick_rows_module(13);
+    std::vector<uint8_t> playing;
+    auto launch = [&] {
+        playing = module; // the loader decodes the patterns in place: a fresh copy each time
+        ASSERT_EQ(mzx_init_silent(), 1);
+        ASSERT_EQ(mzx_get(playing.data(), static_cast<uint32_t>(playing.size())), 1);
+        mzx_rate = 47;
+        mzx_carry = 0;
+        pace_reset();
+        mzx_watch(1263);
+    };
+    const int64_t skip = 938 * 100 + 17;
+    launch();
+    std::vector<int16_t> whole;
+    while (static_cast<int64_t>(whole.size()) < skip + 4 * MZX_BUFFER) {
+        const int16_t *b = pace_mix();
+        whole.insert(whole.end(), b, b + MZX_BUFFER);
+    }
+    launch();
+    pace_skip(skip);
+    EXPECT_EQ(pace_mixed, skip);
+    EXPECT_EQ(pace_position_at(skip), 100 + 36) << "tick 100: position 1, row 36";
+    for (int b = 0; b < 3; b++) {
+        const int16_t *buf = pace_mix();
+        EXPECT_TRUE(std::equal(buf, buf + MZX_BUFFER, whole.begin() + skip + b * MZX_BUFFER)) << "buffer " << b;
+    }
+
+    launch();
+    pace_fill_to(938 * 900);
+    const int64_t reached = mzx_reached_at();
+    std::vector<int32_t> here;
+    for (int64_t t = 0; t < 900; t++)
+        here.push_back(pace_position_at(t * 938));
+    ASSERT_EQ(reached, 938 * 831);
+    launch();
+    for (int32_t t = 0; t < 900; t++)
+        mzx_played(t % 832 / 64 * 100 + t % 832 % 64); // the song's 13 positions of 64 one-tick rows, then again
+    EXPECT_EQ(mzx_reached_at(), reached);
+    EXPECT_EQ(mzx_reached_pos(), 1263);
+    for (int64_t t = 0; t < 900; t += 7)
+        EXPECT_EQ(pace_position_at(t * 938), here[static_cast<size_t>(t)]) << "tick " << t;
     mzx_tickhook = nullptr;
     mzx_rate = 0;
     mzx_carry = 0;

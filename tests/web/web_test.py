@@ -20,6 +20,11 @@ One page plays the whole demo, about 3.5 minutes of real time:
     the closing scene until the song is well past position 25: it
     ends all the same, with the first frame in song position 25, and shows
     the end screen when it is in front again; "play again" restarts it.
+The music's own checks (music_test.py): the audio worklet's sound equals
+mod2wav's, stalls of the page leave it in place against the audio clock and
+the picture in step, Space, a button and the media keys pause, M mutes,
+#at= links start later in the song, and without AudioWorklet the page's own
+queue plays (its drift through the same stalls printed).
 A second page, loaded over a slow connection, shows its loading progress,
 then, with sound refused, runs silently in step and says so. A third
 browser shows the waiting page at device pixel ratios 1 to 3 on a desktop
@@ -41,6 +46,7 @@ from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Site  # noqa: E402
+import music_test  # noqa: E402
 
 failures = []
 
@@ -262,7 +268,8 @@ def main_page(site, replay, screenshot):
             if second in (3, 9, 15):
                 grabs.append(b.js(GRAB))
             if second == 6:
-                ActionChains(b.driver).send_keys(' q\ue007\ue00c').perform()  # space, q, Enter, Escape
+                # space (pause), q, Enter, Escape, space (go on)
+                ActionChains(b.driver).send_keys(' q\ue007\ue00c ').perform()
             positions.append(b.js('return zoot.position'))
         last = b.js(STATUS)
         rate = (last[3] - first[3]) / ((last[4] - first[4]) / 1000)
@@ -393,6 +400,9 @@ def main():
         screen_pixels(site)
         silent_page(site)
         main_page(site, os.path.abspath(args[1]), opts['--screenshot'])
+        # The native build folder the replay comes from (its mod2wav and modtrace).
+        music_test.music_page(site, os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(args[1])))),
+                              check, wait_for)
         check('no request failed', not site.failed(), site.failed())
     finally:
         site.close()

@@ -1,15 +1,29 @@
 // Zoot Ramble in a web page: start and end screens, scaling, fullscreen, the
 // sound output, and window.zoot for whoever watches the page (tests too).
 //
-// The engine (zoot.js) draws into the canvas once per browser frame. It has
-// no audio thread: this page pulls the music's buffers from it (Module._web_mix),
-// queues them on a Web Audio context, and tells it which sample is being heard
-// (zootPage.heard), so that the scenes follow the sound that is heard. When no
-// sound can be played, the music still steers the scenes at the real-time pace.
+// The engine (zoot.js) draws into the canvas once per browser frame, and
+// this page tells it which sample of the music is being heard
+// (zootPage.heard), so that the scenes follow the sound that is heard. The
+// music plays on the audio thread where the browser has an audio worklet:
+// zoot-worklet.js runs the music's own module (zoot-music.wasm, the player and
+// mixer alone) and posts the position of every tick it plays, which this page
+// hands to the engine (Module._web_played); a stalled page then leaves the
+// sound alone. Without a worklet, this page pulls the music's buffers from the
+// engine (Module._web_mix) and queues them on a Web Audio context. When no
+// sound can be played, the music still steers the scenes at the real-time
+// pace.
 //
-// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data, all
-// relative to the page, so the folder works under any path) to show a
-// progress bar while they arrive.
+// Controls: Space (or the pause button, or the media keys through the Media
+// Session) holds picture and music together and goes on; M (or the mute
+// button) mutes; F toggles fullscreen. A link ending in #at=@1500 (music
+// position: song position x 100 + row, as the engine counts it, so song
+// position 15, row 0) or #at=95 (seconds) starts the demo there: the music is
+// played silently up to it, so that sound and picture are as they would be.
+//
+// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data and
+// zoot-music.wasm, all relative to the page, so the folder works under any
+// path) to show a progress bar while they arrive, compiling the wasm as it
+// comes.
 'use strict';
 (function () {
   // The engine's output rate and the samples in each buffer pulled from it,
@@ -32,6 +46,10 @@
     frames: 0,          // frames drawn in this run
     samples: 0,         // audio samples mixed in this run
     sound: 'none yet',  // "web audio" or "silent"
+    player: 'none yet', // where the music is mixed: "audio worklet", "page queue" or "silent"
+    paused: false,
+    muted: false,
+    at: { sample: 0, text: '', error: '' }, // where the demo starts (#at=), and why not there
     dropouts: 0,        // times the sound queue ran dry while playing
     trace: [],          // [frame_ms, position] of every frame drawn in this run
     timing: {},         // ready (ms after navigation), click, firstFrame (ms after click)
@@ -44,10 +62,19 @@
     scale: 1,           // screen (device) pixels per canvas pixel
   };
 
-  const sound = { ctx: null, silent: false, next: 0, queue: [], mixed: 0, silentStart: 0 };
+  const sound = {
+    ctx: null, silent: false, next: 0, queue: [], mixed: 0, silentStart: 0,
+    out: null,         // the gain node everything plays through (mute)
+    node: null,        // the audio worklet's node, when the music plays there
+    map: null,         // { frame, sample }: a sample of the worklet's and the context frame it is output at
+    workletAdded: false,
+    pausedAt: 0,       // performance.now() when a silent run was held
+  };
+  let musicWasm = null;  // zoot-music.wasm's bytes
   let running = false;   // between web_start and the end
   let starting = false;  // a start is under way (waiting for the audio context)
   let lastFrameAt = 0;
+  let loopIdle = false;  // the frame loop paused until the first start
 
   function stat(s, v) { s.n++; s.sum += v; if (v > s.max) s.max = v; }
 
@@ -59,6 +86,22 @@
     $('start-hint').textContent = zoot.state === 'loading' ? loadingText()
       : matchMedia('(pointer: coarse)').matches ? 'tap to start' : 'click or press a key to start';
     $('progress').hidden = zoot.state !== 'loading';
+    const at = $('start-at');
+    at.textContent = zoot.at.error || zoot.at.text;
+    at.hidden = zoot.state === 'loading' || !at.textContent;
+    at.className = zoot.at.error ? 'bad' : '';
+    showControls();
+  }
+
+  // The pause and mute buttons, shown while the demo runs and the pointer
+  // has moved lately (or while it is held).
+  let pointerAt = -1e9;
+  function showControls() {
+    $('controls').hidden = !running || !(zoot.paused || performance.now() - pointerAt < 2500);
+    $('pause').textContent = zoot.paused ? 'play (space)' : 'pause (space)';
+    $('pause').setAttribute('aria-pressed', String(zoot.paused));
+    $('mute').textContent = zoot.muted ? 'unmute (M)' : 'mute (M)';
+    $('mute').setAttribute('aria-pressed', String(zoot.muted));
   }
 
   function loadingText() {
@@ -124,6 +167,40 @@
     return ctx.currentTime - (ctx.outputLatency || ctx.baseLatency || 0);
   }
 
+  function clockText(samples) {
+    const t = samples / RATE, m = Math.floor(t / 60);
+    return m + ':' + (t - 60 * m).toFixed(1).padStart(4, '0');
+  }
+
+  // Where the link asks the demo to start (#at=@1500 or #at=95): the first
+  // sample there, found by the engine, and what the start screen says.
+  function locate() {
+    const m = /(?:^#|&)at=([^&]*)/.exec(location.hash);
+    const value = m ? decodeURIComponent(m[1]) : '';
+    zoot.at = { sample: 0, text: '', error: '' };
+    if (!m) return;
+    const usage = ' Write #at=@1500 for song position 15, row 0, or #at=95 for 95 seconds in. ' +
+      'Starting from the beginning.';
+    const pos = /^@(\d{1,5})$/.exec(value), secs = /^\d{1,5}(\.\d+)?$/.exec(value);
+    if (!pos && !secs) {
+      zoot.at.error = 'Cannot start at "' + value + '": not a music position or a number of seconds.' + usage;
+      return;
+    }
+    const p = pos ? Number(pos[1]) : -1;
+    if (pos && p % 100 > 63) {
+      zoot.at.error = 'Cannot start at "' + value + '": a pattern has rows 0 to 63.' + usage;
+      return;
+    }
+    const sample = Module._web_locate(p, pos ? 0 : Math.round(Number(value) * RATE));
+    if (sample < 0) {
+      zoot.at.error = 'Cannot start at "' + value + '": the demo ends before it.' + usage;
+      return;
+    }
+    zoot.at.sample = sample;
+    zoot.at.text = pos ? 'starts at song position ' + Math.floor(p / 100) + ', row ' + p % 100 +
+      ' (' + clockText(sample) + ' in)' : 'starts ' + clockText(sample) + ' in';
+  }
+
   function queueBuffer(start) {
     const ctx = sound.ctx;
     const at = Module._web_mix() >> 1;
@@ -133,7 +210,7 @@
     for (let i = 0; i < BUFFER; i++) ch[i] = pcm[i] / 32768;
     const src = ctx.createBufferSource();
     src.buffer = buf;
-    src.connect(ctx.destination);
+    src.connect(sound.out);
     src.start(start);
     sound.queue.push({ start, sample: sound.mixed });
     if (sound.queue.length > 64) sound.queue.shift();
@@ -145,8 +222,12 @@
   const page = {
     // The sample being heard, counted from the first one mixed; -1 before.
     heard() {
-      if (sound.silent) return (performance.now() - sound.silentStart) * RATE / 1000;
+      if (sound.silent) {
+        const now = zoot.paused ? sound.pausedAt : performance.now();
+        return zoot.at.sample + (now - sound.silentStart) * RATE / 1000;
+      }
       const t = heardTime();
+      if (sound.node) return sound.map ? Math.max(-1, sound.map.sample + t * RATE - sound.map.frame) : -1;
       for (let i = sound.queue.length - 1; i >= 0; i--) {
         const e = sound.queue[i];
         if (e.start <= t) return e.sample + Math.min(BUFFER, (t - e.start) * RATE);
@@ -156,7 +237,7 @@
     // Keeps LEAD seconds of sound queued (or, silent, mixes up to a buffer
     // ahead of the clock, as a sound device would).
     pump() {
-      if (!running) return;
+      if (!running || sound.node) return;
       if (sound.silent) {
         Module._web_fill_to(page.heard() + BUFFER);
         return;
@@ -194,36 +275,150 @@
         if (late >= 0) stat(zoot.late, late);
       }
       zoot.frames = frames;
-      if (zoot.state === 'ended' && was !== 'ended') running = false;
-      if (zoot.state === 'waiting' && was === 'loading') zoot.timing.ready = performance.now();
+      if (zoot.state === 'ended' && was !== 'ended') {
+        running = false;
+        stopWorklet();
+        if ('mediaSession' in navigator) navigator.mediaSession.playbackState = 'none';
+      }
+      if (zoot.state === 'waiting' && was === 'loading') {
+        zoot.timing.ready = performance.now();
+        locate();
+        window.dispatchEvent(new Event('zootready')); // for offline.js
+      }
       if (zoot.state !== was) showScreens();
     },
   };
 
+  // The music on the audio thread: the worklet's node, playing from the
+  // link's start; null where there is no audio worklet or it cannot play at
+  // the engine's rate (buffer sources are resampled, a worklet is not).
+  function openWorklet() {
+    const ctx = sound.ctx;
+    if (!window.AudioWorkletNode || !ctx.audioWorklet || ctx.sampleRate !== RATE || !musicWasm) {
+      return Promise.resolve(null);
+    }
+    const added = sound.workletAdded ? Promise.resolve() : ctx.audioWorklet.addModule('zoot-worklet.js');
+    return added.then(() => {
+      sound.workletAdded = true;
+      const at = Module._web_music();
+      if (!at) return null;
+      const node = new AudioWorkletNode(ctx, 'zoot-music', {
+        numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
+        processorOptions: {
+          wasm: musicWasm, music: Module.HEAPU8.slice(at, at + Module._web_music_length()).buffer,
+          tickrate: Module._web_tickrate(), at: zoot.at.sample,
+        },
+      });
+      node.port.onmessage = m => fromWorklet(node, m.data);
+      node.connect(sound.out);
+      return node;
+    }, e => { console.log('zoot: no audio worklet (' + e.message + '): the page queues the sound'); return null; });
+  }
+
+  // What the worklet posts: the ticks it played (handed to the engine), and
+  // for each buffer the context frame its first sample goes out at.
+  function fromWorklet(node, d) {
+    if (node !== sound.node) return;
+    if (d.failed) {
+      fail('The music could not start on the audio thread (' + d.failed + '). Reload the page to try again.');
+      return;
+    }
+    if (d.frame !== undefined) sound.map = { frame: d.frame, sample: d.sample };
+    const list = Module._web_played_list() >> 2, room = Module._web_played_room();
+    for (let i = 0; i < d.ticks.length || i === 0; i += room) {
+      const part = d.ticks.slice(i, i + room);
+      Module.HEAP32.set(part, list);
+      Module._web_played(part.length, d.mixed);
+    }
+  }
+
+  function stopWorklet() {
+    if (!sound.node) return;
+    sound.node.port.postMessage('stop');
+    sound.node.disconnect();
+    sound.node = null;
+    sound.map = null;
+  }
+
   function begin(useSound) {
+    stopWorklet();
     if (!useSound) {
       if (sound.ctx) sound.ctx.close().catch(() => {});
       sound.ctx = null;
       sound.silent = true;
       zoot.sound = 'silent';
       notice('No sound: this browser would not start audio, so the demo runs silently, still in step with its music.');
-    } else {
-      zoot.sound = 'web audio';
-      zoot.latency = { base: sound.ctx.baseLatency || 0, output: sound.ctx.outputLatency || 0 };
+      zoot.player = 'silent';
+      go(true);
+      return;
     }
+    zoot.sound = 'web audio';
+    zoot.latency = { base: sound.ctx.baseLatency || 0, output: sound.ctx.outputLatency || 0 };
+    if (!sound.out) {
+      sound.out = sound.ctx.createGain();
+      sound.out.connect(sound.ctx.destination);
+      zoot.output = sound.out;
+    }
+    sound.out.gain.value = zoot.muted ? 0 : 1;
+    openWorklet().then(node => {
+      sound.node = node;
+      zoot.player = node ? 'audio worklet' : 'page queue';
+      go(!node);
+    });
+  }
+
+  // The run itself, once the sound's way is known; `here`: the page pulls
+  // the buffers (queue or silent) rather than the worklet mixing them.
+  function go(here) {
     sound.next = 0;
     sound.queue = [];
-    sound.mixed = 0;
+    sound.mixed = zoot.at.sample;
     zoot.frames = 0;
     zoot.trace = [];
     for (const s of [zoot.work, zoot.interval, zoot.ahead, zoot.late]) { s.n = 0; s.sum = 0; s.max = 0; }
     zoot.dropouts = 0;
+    zoot.paused = false;
     running = true;
     sound.silentStart = performance.now();
     $('start').hidden = true;
     $('end').hidden = true;
-    if (!Module._web_start()) running = false;
+    if (loopIdle) { loopIdle = false; Browser.mainLoop.resume(); }
+    if (!Module._web_start(zoot.at.sample, here ? 1 : 0)) {
+      running = false;
+      stopWorklet();
+    }
     starting = false;
+    if ('mediaSession' in navigator) navigator.mediaSession.playbackState = 'playing';
+    showControls();
+  }
+
+  // Holds the picture and the music together, or goes on with both: the
+  // audio context's clock stops, and with it the sound heard that the
+  // picture follows; the engine's frame clock stops too.
+  function setPaused(on) {
+    if (!running || zoot.state !== 'playing' || on === zoot.paused) return;
+    zoot.paused = on;
+    if ('mediaSession' in navigator) navigator.mediaSession.playbackState = on ? 'paused' : 'playing';
+    showControls();
+    if (sound.silent) {
+      if (on) sound.pausedAt = performance.now();
+      else sound.silentStart += performance.now() - sound.pausedAt;
+      Module._web_pause(on ? 1 : 0);
+      return;
+    }
+    if (on) {
+      Module._web_pause(1);
+      sound.ctx.suspend().catch(() => {});
+    } else {
+      // The frames go on once the sound does.
+      sound.ctx.resume().catch(() => {}).then(() => { if (!zoot.paused) Module._web_pause(0); });
+    }
+  }
+
+  function setMuted(on) {
+    zoot.muted = on;
+    if (sound.out) sound.out.gain.value = on ? 0 : 1;
+    showControls();
   }
 
   // A click or key on the start screen, or "play again": browsers let sound
@@ -245,11 +440,46 @@
   $('start').addEventListener('click', start);
   $('again').addEventListener('click', start);
   $('fullscreen').addEventListener('click', e => { e.stopPropagation(); toggleFullscreen(); });
+  $('pause').addEventListener('click', e => { e.stopPropagation(); setPaused(!zoot.paused); });
+  $('mute').addEventListener('click', e => { e.stopPropagation(); setMuted(!zoot.muted); });
+  for (const kind of ['pointermove', 'pointerdown']) {
+    window.addEventListener(kind, () => { pointerAt = performance.now(); showControls(); });
+  }
+  setInterval(showControls, 500);
+  // The media keys and a phone's lock screen.
+  if ('mediaSession' in navigator) {
+    const ms = navigator.mediaSession;
+    if (window.MediaMetadata) {
+      ms.metadata = new MediaMetadata({
+        title: 'Zoot Ramble', artist: 'Zoot Ramble',
+        artwork: [{ src: new URL('preview.png', location.href).href, sizes: '640x400', type: 'image/png' }],
+      });
+    }
+    const actions = {
+      play: () => (zoot.state === 'playing' ? setPaused(false) : start()),
+      pause: () => setPaused(true),
+    };
+    for (const [action, handler] of Object.entries(actions)) {
+      try { ms.setActionHandler(action, handler); } catch (e) { /* not offered here */ }
+    }
+    zoot.mediaActions = actions;
+  }
+  window.addEventListener('hashchange', () => {
+    if (!running && !starting && (zoot.state === 'waiting' || zoot.state === 'ended')) { locate(); showScreens(); }
+  });
   window.addEventListener('keydown', e => {
     if (e.ctrlKey || e.altKey || e.metaKey) return;
     if (e.key === 'f' || e.key === 'F') {
       e.preventDefault();
       toggleFullscreen();
+    }
+    if (running && zoot.state === 'playing') {
+      if (e.key === ' ') {
+        e.preventDefault();
+        setPaused(!zoot.paused);
+      } else if (e.key === 'm' || e.key === 'M') {
+        setMuted(!zoot.muted);
+      }
     }
     // Any key starts from the start screen; no key ends the demo.
     if (zoot.state === 'waiting' && !running && e.key !== 'Escape') start();
@@ -271,9 +501,18 @@
       RATE = Module._web_rate();
       BUFFER = Module._web_buffer();
     },
+    // The frame loop has nothing to draw before the first start: it waits
+    // paused, so that the page's load ends with no frame tasks.
+    postRun: [() => {
+      if (zoot.state === 'waiting' && typeof Browser !== 'undefined') { Browser.mainLoop.pause(); loopIdle = true; }
+    }],
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock
+    // With a status callback the runtime starts main in a task of its own,
+    // after the one that unpacks the files: two short tasks during the
+    // load rather than one long one.
+    setStatus: () => {},
     print: line => console.log(line),
     printErr: line => {
       console.log(line);
@@ -292,10 +531,12 @@
   };
 
   // Fetches the engine and its assets side by side, counting the bytes as
-  // they arrive, then hands the wasm and the data package to the engine's
-  // loader and runs it.
+  // they arrive. The wasm is compiled while it downloads (compileStreaming);
+  // once all are in, the engine's script runs (from a blob: URL, so that the
+  // browser compiles it as it does a script file) and is handed the compiled
+  // module and the data package.
   function load() {
-    const files = ['zoot.js', 'zoot.wasm', 'zoot.data'];
+    const files = ['zoot.js', 'zoot.wasm', 'zoot.data', 'zoot-music.wasm'];
     const got = files.map(() => 0), expected = files.map(() => 0);
     const progress = () => {
       const loaded = got.reduce((a, b) => a + b, 0);
@@ -305,36 +546,52 @@
       $('progress-bar').style.width = total ? (100 * loaded / total).toFixed(1) + '%' : '0';
       if (zoot.state === 'loading') $('start-hint').textContent = loadingText();
     };
-    const fetchOne = (name, i) => fetch(name).then(response => {
+    // The file's response again, of the given type, its bytes counted as they are read.
+    const fetchOne = (name, i, type) => fetch(name).then(response => {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
       expected[i] = Number(response.headers.get('Content-Length')) || 0;
       progress();
-      if (!response.body || !response.body.getReader) {
-        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return b; });
+      const headers = { 'Content-Type': type };
+      if (!response.body || !response.body.getReader || typeof ReadableStream === 'undefined') {
+        return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return new Response(b, { headers }); });
       }
       const reader = response.body.getReader();
-      const parts = [];
-      const next = () => reader.read().then(({ done, value }) => {
-        if (!done) {
-          parts.push(value);
+      return new Response(new ReadableStream({
+        pull: controller => reader.read().then(({ done, value }) => {
+          if (done) { controller.close(); return; }
           got[i] += value.length;
           progress();
-          return next();
-        }
-        const all = new Uint8Array(got[i]);
-        let at = 0;
-        for (const p of parts) { all.set(p, at); at += p.length; }
-        return all.buffer;
-      });
-      return next();
+          controller.enqueue(value);
+        }),
+        cancel: reason => reader.cancel(reason),
+      }), { headers });
     });
-    Promise.all(files.map(fetchOne)).then(([js, wasm, data]) => {
-      Module.wasmBinary = wasm;
+    const compile = response => WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+      : response.arrayBuffer().then(b => WebAssembly.compile(b));
+    Promise.all([
+      fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
+      fetchOne(files[1], 1, 'application/wasm').then(compile),
+      fetchOne(files[2], 2, 'application/octet-stream').then(r => r.arrayBuffer()),
+      fetchOne(files[3], 3, 'application/wasm').then(r => r.arrayBuffer()),
+    ]).then(([js, wasm, data, music]) => {
+      musicWasm = music;
+      Module.instantiateWasm = (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm),
+          e => fail('The demo could not be started (' + e.message + ').'));
+        return {};
+      };
       Module.getPreloadedPackage = () => data;
       const script = document.createElement('script');
-      script.textContent = new TextDecoder().decode(js);
+      script.src = URL.createObjectURL(js);
+      script.onload = () => URL.revokeObjectURL(script.src);
       document.body.appendChild(script);
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
-  load();
+  // The downloads start once the start screen has been painted, so that its
+  // first paint never waits behind them; a hidden tab paints nothing, hence
+  // the timer too.
+  let loadStarted = false;
+  const startLoad = () => { if (!loadStarted) { loadStarted = true; load(); } };
+  requestAnimationFrame(() => setTimeout(startLoad, 0));
+  setTimeout(startLoad, 250);
 })();
