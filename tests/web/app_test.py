@@ -41,30 +41,13 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Site  # noqa: E402
+from browser import Browser, Site, check, failures, wait_for  # noqa: E402
 
-failures = []
 FLOOR = 95
 FAST_ENOUGH = 1000  # Lighthouse's own threshold (SLOW_CPU_BENCHMARK_INDEX_THRESHOLD)
 BUSY = 2  # runnable tasks per processor over which a run is not timed
 CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo']
 UNLOAD = re.compile(r'''addEventListener\(\s*["'](before)?unload["']|\bon(before)?unload\s*=''')
-
-
-def check(name, ok, detail=''):
-    print('%s %s%s' % ('ok  ' if ok else 'FAIL', name, (': ' + str(detail)) if detail else ''), flush=True)
-    if not ok:
-        failures.append(name)
-    return ok
-
-
-def wait_for(b, condition, timeout, step=0.1):
-    end = time.time() + timeout
-    while True:
-        v = b.js('return ' + condition)
-        if v or time.time() > end:
-            return v
-        time.sleep(step)
 
 
 def run_async(b, body):

@@ -8,6 +8,7 @@ import signal
 import sys
 import tempfile
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -18,6 +19,27 @@ CHROMEDRIVER = '/usr/bin/chromedriver'
 # A timeout's SIGTERM unwinds like an error, so that the browser is closed
 # (chromedriver and chromium would otherwise outlive the script).
 signal.signal(signal.SIGTERM, lambda signum, frame: sys.exit(128 + signum))
+
+
+# The checks' results: each prints one line, and the failed ones are kept.
+failures = []
+
+
+def check(name, ok, detail=''):
+    print('%s %s%s' % ('ok  ' if ok else 'FAIL', name, (': ' + str(detail)) if detail else ''), flush=True)
+    if not ok:
+        failures.append(name)
+    return ok
+
+
+def wait_for(b, condition, timeout, step=0.1):
+    """Polls a JS expression until it is true; returns it (or the last value)."""
+    end = time.time() + timeout
+    while True:
+        v = b.js('return ' + condition)
+        if v or time.time() > end:
+            return v
+        time.sleep(step)
 
 
 class Site:

@@ -45,27 +45,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Site  # noqa: E402
+from browser import Browser, Site, check, failures, wait_for  # noqa: E402
 import music_test  # noqa: E402
-
-failures = []
-
-
-def check(name, ok, detail=''):
-    print('%s %s%s' % ('ok  ' if ok else 'FAIL', name, (': ' + str(detail)) if detail else ''), flush=True)
-    if not ok:
-        failures.append(name)
-    return ok
-
-
-def wait_for(b, condition, timeout, step=0.1):
-    """Polls a JS expression until it is true; returns it (or the last value)."""
-    end = time.time() + timeout
-    while True:
-        v = b.js('return ' + condition)
-        if v or time.time() > end:
-            return v
-        time.sleep(step)
 
 
 STATUS = 'return [zoot.state, zoot.position, zoot.frames, zoot.samples, performance.now()]'
