@@ -4,43 +4,17 @@
 // sound library. The surface gives the bytes that the native port's
 // offscreen surface gives.
 #include "common/port.h"
-#include "demo/palette.h"
-#include "platform/present.h"
+#include "platform/frame565.h"
 
 #include <chrono>
-#include <cstring>
 
 const char port_audio_name[] = "no audio";
 const char port_audio_failure[] = "no audio device offline";
 
-static uint16_t frame[SCREEN_W * SCREEN_H];
-static const int FRAME_PITCH = SCREEN_W * static_cast<int>(sizeof frame[0]);
-
 int port_present(const uint8_t *buf, const uint16_t *pal)
 {
-    present_rows(frame, FRAME_PITCH, buf, pal);
+    frame565_present(buf, pal);
     return 1;
-}
-
-uint16_t port_maprgb(uint8_t r, uint8_t g, uint8_t b)
-{
-    return rgb565(r, g, b);
-}
-
-int port_offscreen()
-{
-    std::memset(frame, 0, sizeof frame);
-    return 1;
-}
-
-void port_readscreen(uint8_t *rgb)
-{
-    for (uint16_t v : frame) {
-        uint32_t px = rgb565_to_rgba(v);
-        *rgb++ = static_cast<uint8_t>(px);
-        *rgb++ = static_cast<uint8_t>(px >> 8);
-        *rgb++ = static_cast<uint8_t>(px >> 16);
-    }
 }
 
 uint32_t port_ticks()

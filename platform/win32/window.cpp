@@ -4,19 +4,15 @@
 #include "platform/win32/window.h"
 
 #include "common/port.h"
-#include "demo/palette.h"
-#include "platform/present.h"
+#include "platform/frame565.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
-// The frame surface: what the native window holds, pixel for pixel. It is
-// also the bitmap that GDI enlarges, top row first.
-static uint16_t frame[SCREEN_W * SCREEN_H];
-static const int FRAME_PITCH = SCREEN_W * static_cast<int>(sizeof frame[0]);
+// The frame (platform/frame565) is also the bitmap that GDI enlarges, top
+// row first.
 
 static HWND window;
 static const DWORD WINDOWED_STYLE = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -76,7 +72,7 @@ static void draw_frame(HDC dc)
     int cw = client.right, ch = client.bottom;
     int k = std::max(1, std::min(cw / SCREEN_W, ch / SCREEN_H));
     int w = SCREEN_W * k, h = SCREEN_H * k, x = (cw - w) / 2, y = (ch - h) / 2;
-    StretchDIBits(dc, x, y, w, h, 0, 0, SCREEN_W, SCREEN_H, frame, reinterpret_cast<const BITMAPINFO *>(&frame_info),
+    StretchDIBits(dc, x, y, w, h, 0, 0, SCREEN_W, SCREEN_H, frame565, reinterpret_cast<const BITMAPINFO *>(&frame_info),
                   DIB_RGB_COLORS, SRCCOPY);
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     RECT bands[4] = {{0, 0, cw, y}, {0, y + h, cw, ch}, {0, y, x, y + h}, {x + w, y, cw, y + h}};
@@ -87,7 +83,7 @@ static void draw_frame(HDC dc)
 
 int port_present(const uint8_t *buf, const uint16_t *pal)
 {
-    present_rows(frame, FRAME_PITCH, buf, pal);
+    frame565_present(buf, pal);
     // A minimised or hidden window shows nothing and fails nothing.
     if (window) {
         HDC dc = GetDC(window);
@@ -97,27 +93,6 @@ int port_present(const uint8_t *buf, const uint16_t *pal)
         }
     }
     return 1;
-}
-
-uint16_t port_maprgb(uint8_t r, uint8_t g, uint8_t b)
-{
-    return rgb565(r, g, b);
-}
-
-int port_offscreen()
-{
-    std::memset(frame, 0, sizeof frame);
-    return 1;
-}
-
-void port_readscreen(uint8_t *rgb)
-{
-    for (uint16_t v : frame) {
-        uint32_t px = rgb565_to_rgba(v);
-        *rgb++ = static_cast<uint8_t>(px);
-        *rgb++ = static_cast<uint8_t>(px >> 8);
-        *rgb++ = static_cast<uint8_t>(px >> 16);
-    }
 }
 
 // --- Clock ---
