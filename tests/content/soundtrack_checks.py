@@ -626,9 +626,7 @@ FLOORS = [
 
 
 # Floors the committed module does not reach yet: printed, not enforced.
-PENDING = {"lead_clash_pct", "clash_rows_max", "climax_lead_c6_and_highest", "tuning_worst_cents",
-           "lead_loop_swing_max_db", "loudest_position", "full_scale_samples", "clicks", "clicks_largest_fs",
-           "final_chord_ring_s", "below_250hz_pct", "above_8khz_pct", "hats_under_kick_db"}
+PENDING = {"full_scale_samples", "clicks_largest_fs", "hats_under_kick_db"}
 
 
 def engine_facts(tools):
