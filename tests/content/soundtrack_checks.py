@@ -258,7 +258,8 @@ def structure(m, last=25):
 # notes (MIDI numbers) they sound there; copies (leade, glocke) sound as
 # their originals. A lead an octave up (lead8) sounds C5 at C-2.
 TONAL = {"lead": ("C-2", (60,)), "lead2": ("C-2", (60,)), "lead8": ("C-2", (72,)),
-         "bass": ("A-1", (33,)), "sbass": ("A-1", (33,)), "glock": ("C-3", (84,)), "epiano": ("C-2", (60,))}
+         "bass": ("A-1", (33,)), "glock": ("C-3", (84,)), "epiano": ("C-2", (60,))}
+TONAL.update({n: ("A-1", (33,)) for n in ("sbass", "b1", "b2", "b4", "b6", "sb1", "sb2")})  # basses and their plucks
 TONAL.update({n: ("C-2", tuple(60 + i for i in iv)) for n, (iv, _) in CHORDS.items() if n.startswith("pad")})
 COPIES = {"leade": "lead2", "glocke": "glock"}
 CLIMAX = (19, 24)  # the positions where the story peaks: the lift and the closing theme
@@ -376,6 +377,8 @@ def tuning(m):
         base, sounds = TONAL[name]
         x = m.data[i]
         rate = 3546836.0 / PERIODS[note_index(base) - 24]
+        if m.loops[i][1] <= 2 and len(x) < 0.15 * rate:
+            continue  # a one-shot of too few cycles to tell cents
         ls, ll = m.loops[i]
         if ll > 2:
             x = np.tile(x[ls:ls + ll], max(4, (1 << 16) // ll))
