@@ -628,10 +628,6 @@ FLOORS = [
 ]
 
 
-# Floors the committed module does not reach yet: printed, not enforced.
-PENDING = {"full_scale_samples", "clicks_largest_fs", "hats_under_kick_db"}
-
-
 def engine_facts(tools):
     """The output rate, the tick and the scenes' sections, from the engine's
     scene table as zoot-capture prints it."""
@@ -692,9 +688,8 @@ def main(argv):
             line += f"   before: {fmt(before.get(k, '-'))}"
         if k in floors:
             good = floors[k][0](v)
-            kind = "target" if k in PENDING else "floor"
-            line += f"   [{kind} {floors[k][1]}: {'ok' if good else 'short' if k in PENDING else 'MISSED'}]"
-            if not good and k not in PENDING:
+            line += f"   [floor {floors[k][1]}: {'ok' if good else 'MISSED'}]"
+            if not good:
                 failed.append(k)
         print(line)
     if check and failed:
