@@ -86,12 +86,14 @@ class Module:
                                                             " (not a MOD the demo plays)"))
         if b[950] < 26:
             raise Unmeasurable(f"{b[950]} positions")
-        self.names, self.lens, self.finetune, self.volume = [], [], [], []
+        self.bytes = b
+        self.names, self.lens, self.finetune, self.volume, self.loops = [], [], [], [], []
         for i in range(31):
             h = b[20 + 30 * i:50 + 30 * i]
             self.names.append(h[:22].split(b"\0")[0].decode("latin-1").strip())
             self.lens.append((h[22] << 8 | h[23]) * 2)
             self.volume.append(h[25])
+            self.loops.append(((h[26] << 8 | h[27]) * 2, (h[28] << 8 | h[29]) * 2))
         self.order = list(b[952:952 + b[950]])
         npat = max(b[952:1080]) + 1
         size = 64 * self.channels * 4
@@ -116,6 +118,22 @@ class Module:
             self.data.append(np.frombuffer(b[at:at + n], dtype=np.int8).astype(np.float64))
             at += n
 
+    def solo(self, ch):
+        """The module's bytes with every channel but `ch` silent: their notes
+        and effects gone but for those that steer the song (speed, breaks,
+        jumps, loops and delays), so that it plays with the same timing."""
+        b = bytearray(self.bytes)
+        for p in range(len(self.patterns)):
+            for r in range(64):
+                for c in range(self.channels):
+                    if c == ch:
+                        continue
+                    at = 1084 + ((p * 64 + r) * self.channels + c) * 4
+                    cmd, par = b[at + 2] & 15, b[at + 3]
+                    keep = cmd in (0xB, 0xD, 0xF) or (cmd == 0xE and par >> 4 in (6, 0xE))
+                    b[at:at + 4] = bytes([0, 0, cmd if keep else 0, par if keep else 0])
+        return bytes(b)
+
     def rows(self, pos):
         return self.patterns[self.order[pos]]
 
@@ -133,23 +151,26 @@ def first_pass(modtrace, mod):
     """The tick at which each position starts on the first pass through the
     song, and last the tick that comes back to a position played before, as
     the demo's own player plays it (modtrace's trace: tick, position, row,
-    tick in the row, ...). A row starts where the tick in the row is 0; a row
-    with a break or a jump shows row 63 for the rest of it (and the jump's
-    target - 1), so row 63 is left out: a song whose position starts there
-    would be timed from its next row."""
+    tick in the row, ...); and the tick at which each (position, row) starts.
+    A row starts where the tick in the row is 0; a row with a break or a jump
+    shows row 63 for the rest of it (and the jump's target - 1), so row 63 is
+    left out: a song whose position starts there would be timed from its next
+    row."""
     trace = subprocess.run([modtrace, mod, str(TRACE_TICKS)], check=True, capture_output=True,
                            text=True).stdout
-    ticks, seen, last = [], set(), None
+    ticks, seen, last, rows = [], set(), None, {}
     for line in trace.splitlines():
         tick, pos, row, vbcount = (int(v) for v in line.split(" | ")[0].split()[:4])
-        if vbcount != 0 or row == 63 or pos == last:
+        if vbcount != 0 or row == 63:
             continue
-        last = pos
-        ticks.append(tick)
-        if pos in seen:
-            break
-        seen.add(pos)
-    return ticks
+        if pos != last:
+            last = pos
+            ticks.append(tick)
+            if pos in seen:
+                break
+            seen.add(pos)
+        rows.setdefault((pos, row), tick)
+    return ticks, rows
 
 
 def chord_name(root_pc, intervals):
@@ -233,6 +254,154 @@ def structure(m, last=25):
     return f
 
 
+# Tonal samples by name: the note they are made to be played at, and the
+# notes (MIDI numbers) they sound there; copies (leade, glocke) sound as
+# their originals. A lead an octave up (lead8) sounds C5 at C-2.
+TONAL = {"lead": ("C-2", (60,)), "lead2": ("C-2", (60,)), "lead8": ("C-2", (72,)),
+         "bass": ("A-1", (33,)), "glock": ("C-3", (84,)), "epiano": ("C-2", (60,))}
+TONAL.update({n: ("A-1", (33,)) for n in ("sbass", "b1", "b2", "b4", "b6", "sb1", "sb2")})  # basses and their plucks
+TONAL.update({n: ("C-2", tuple(60 + i for i in iv)) for n, (iv, _) in CHORDS.items() if n.startswith("pad")})
+COPIES = {"leade": "lead2", "glocke": "glock"}
+CLIMAX = (19, 24)  # the positions where the story peaks: the lift and the closing theme
+
+
+def note_index(name):
+    return NOTE.index(name[:2].rstrip("-")) + 12 * int(name[2]) + 12
+
+
+def midi_of(note, name):
+    """The MIDI note a module note sounds with a sample; None for an untuned one."""
+    base, sounds = TONAL.get(COPIES.get(name, name), (None, None))
+    return None if base is None else note - note_index(base) + sounds[0]
+
+
+def clash(pc, chord):
+    """A semitone or a tritone against a chord tone (a chord tone itself never clashes)."""
+    return pc not in chord and any((pc - c) % 12 in (1, 6, 11) for c in chord)
+
+
+def lead_harmony(m, last=25):
+    """The lead (channel 6) against the chord under it, row by row through the
+    song in order. The chord on a row is the latest chord sample of channel 4
+    (pads and stabs, their notes from CHORDS) with the latest note of the bass
+    (channel 3), as the ear keeps the harmony through rests and cut stabs. The
+    lead sounds from its note until its volume (default, Cxx, Axy slides at 5
+    ticks a row) reaches 0 or its next note. A lead note clashes when it is a
+    semitone or a tritone from a chord tone on a beat (every fourth row) or on
+    3 rows or more; its clashing rows are counted where they sound."""
+    pad, bass, cur, notes = set(), None, None, []
+    per_pos = [0] * last
+    smp = 0
+    for p in range(last):
+        for r, cells in enumerate(m.rows(p)):
+            c = cells[PADS]
+            if c[1] >= 0 and c[0] and m.names[c[0] - 1] in CHORDS:
+                pad = {(c[1] + i) % 12 for i in CHORDS[m.names[c[0] - 1]][0]}
+            if cells[BASS][1] >= 0:
+                bass = cells[BASS][1] % 12
+            sm, note, cmd, par = cells[LEAD]
+            smp = sm or smp
+            if note >= 0 and smp:
+                cur = {"pos": p, "row": r, "note": note, "name": m.names[smp - 1],
+                       "vol": m.volume[smp - 1], "rows": []}
+                notes.append(cur)
+            if cur is not None and cmd == 0xC:
+                cur["vol"] = par
+            if cur is not None and cur["vol"] > 0:
+                chord = pad | ({bass} if bass is not None else set())
+                cur["rows"].append((p, r, clash(cur["note"] % 12, chord)))
+            if cur is not None and cmd == 0xA:
+                cur["vol"] = min(64, max(0, cur["vol"] + 5 * ((par >> 4) - (par & 15))))
+            if any(x[2] in (0xB, 0xD) for x in cells):
+                break
+    bad = 0
+    for n in notes:
+        rows = [(p, r) for p, r, c in n["rows"] if c]
+        if rows and (len(rows) >= 3 or any(r % 4 == 0 for _, r in rows)):
+            bad += 1
+            for p, _ in rows:
+                per_pos[p] += 1
+    return notes, bad, per_pos
+
+
+def harmony_figures(m):
+    f = {}
+    notes, bad, per_pos = lead_harmony(m)
+    f["lead_notes"] = len(notes)
+    f["lead_clash_pct"] = 100.0 * bad / max(1, len(notes))
+    f["clash_rows_max"] = max(per_pos)
+    f["clash_rows_by_position"] = " ".join(f"{p}:{n}" for p, n in enumerate(per_pos) if n) or "none"
+    # The lead's highest note by section (MIDI), and where the story peaks.
+    tops = {}
+    for n in notes:
+        midi = midi_of(n["note"], n["name"])
+        if midi is not None:
+            tops[n["pos"]] = max(tops.get(n["pos"], 0), midi)
+    def name(midi):
+        return f"{NOTE[midi % 12]}{midi // 12 - 1}"
+    f["lead_top_by_section"] = " ".join(
+        f"{s}:{name(max(tops.get(p, 0) for p in range(a, b)))}" for a, b, s in SECTIONS
+        if any(tops.get(p) for p in range(a, b)))
+    climax = max((tops.get(p, 0) for p in range(*CLIMAX)), default=0)
+    before = max((tops.get(p, 0) for p in range(CLIMAX[0])), default=0)
+    f["climax_lead_top"] = name(climax) if climax else "-"
+    f["climax_lead_c6_and_highest"] = climax >= 84 and climax > before
+    return f
+
+
+def pitch_cents(x, rate, freqs):
+    """The deviation in cents of the strongest spectral peak within 60 cents
+    of any of `freqs` (parabolic interpolation on a log spectrum)."""
+    n = 1 << 19
+    spec = np.abs(np.fft.rfft(x * np.hanning(len(x)), n)) + 1e-12
+    best = (0, 0.0)
+    for fe in freqs:
+        lo, hi = int(fe * 2 ** (-60 / 1200) * n / rate), int(fe * 2 ** (60 / 1200) * n / rate) + 1
+        if hi >= len(spec) - 1 or lo < 1:
+            continue
+        k = lo + int(np.argmax(spec[lo:hi]))
+        a, b, c = np.log(spec[k - 1:k + 2])
+        d = 0.5 * (a - c) / (a - 2 * b + c) if a - 2 * b + c else 0.0
+        if spec[k] > best[0]:
+            best = (spec[k], 1200 * np.log2((k + d) * rate / n / fe))
+    return best[1]
+
+
+def tuning(m):
+    """Every tonal sample's tuning against the lead's, in cents, and the level
+    swing of every looped tonal sample over its loop (a detuned pair beats)."""
+    cents, swing = {}, {}
+    for i, name in enumerate(m.names):
+        if name not in TONAL or m.lens[i] < 64:
+            continue
+        base, sounds = TONAL[name]
+        x = m.data[i]
+        rate = 3546836.0 / PERIODS[note_index(base) - 24]
+        if m.loops[i][1] <= 2 and len(x) < 0.15 * rate:
+            continue  # a one-shot of too few cycles to tell cents
+        ls, ll = m.loops[i]
+        if ll > 2:
+            x = np.tile(x[ls:ls + ll], max(4, (1 << 16) // ll))
+            w = int(rate * 0.01)
+            loop = x[:max(ll, 8 * w)]
+            lev = [np.sqrt(np.mean(loop[k:k + w] ** 2)) for k in range(0, len(loop) - w + 1, w // 2)]
+            if min(lev) > 0:
+                swing[name] = 20 * np.log10(max(lev) / min(lev))
+        else:
+            x = x[len(x) // 10:]
+        freqs = [440 * 2 ** ((s - 69) / 12) * h for s in sounds for h in ((1,) if len(sounds) > 1 or name == "glock"
+                                                                           else (1, 2, 3, 4))]
+        cents[name] = pitch_cents(x, rate, freqs)
+    ref = cents.get("lead", cents.get("lead2", 0.0))
+    off = {k: v - ref for k, v in cents.items()}
+    f = {}
+    f["tuning_cents"] = " ".join(f"{k}:{v:+.1f}" for k, v in off.items())
+    f["tuning_worst_cents"] = max((abs(v) for v in off.values()), default=0.0)
+    f["loop_swing_db"] = " ".join(f"{k}:{v:.1f}" for k, v in swing.items())
+    f["lead_loop_swing_max_db"] = max((v for k, v in swing.items() if k.startswith("lead")), default=0.0)
+    return f
+
+
 # ---------------------------------------------------------------- renders
 
 def read_wav(path):
@@ -264,7 +433,86 @@ def frames_of(x, n=2048):
     return x[:k * n].reshape(k, n)
 
 
-def audio(mod, mod2wav, m, ticks):
+def clicks(x, rate):
+    """Jumps between consecutive samples above 0.02 of full scale that are 1.5
+    times larger than every other jump within 25 ms: their count and the
+    largest."""
+    d = np.abs(np.diff(x))
+    w = int(0.025 * rate)
+    pad = np.concatenate([np.zeros(w), d, np.zeros(w + 1)])
+    mx, k = pad.copy(), 1  # mx[i]: the largest of pad[i:i + k]
+    while 2 * k <= w:
+        mx = np.maximum(mx, np.concatenate([mx[k:], np.zeros(k)]))
+        k *= 2
+    i = np.nonzero(d > 0.02)[0]
+    before = np.maximum(mx[i], mx[i + w - k])
+    after = np.maximum(mx[i + w + 1], mx[i + 2 * w + 1 - k])
+    big = d[i][d[i] > 1.5 * np.maximum(before, after)]
+    return len(big), float(big.max()) if len(big) else 0.0
+
+
+def demo_render(mod2wav, tmp, name, data):
+    path = os.path.join(tmp, name + ".mod")
+    with open(path, "wb") as out:
+        out.write(data)
+    wav = os.path.join(tmp, name + ".wav")
+    subprocess.run([mod2wav, path, wav], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return read_wav(wav)
+
+
+def db(x):
+    return 10 * np.log10(np.mean(x * x) + 1e-12)
+
+
+def mix_figures(mod2wav, m, ticks, rows, song, full):
+    """Headroom, clicks, the final chord, weight and air, and the balance of
+    the drums and of the pads against the lead."""
+    f = {}
+    t = [k * DEMO_TICK for k in ticks]
+    f["full_scale_samples"] = int(np.sum((song >= 32767 / 32768) | (song <= -1.0)))
+    with tempfile.TemporaryDirectory() as tmp:
+        solo = [demo_render(mod2wav, tmp, f"solo{c}", m.solo(c)) for c in range(m.channels)]
+    counts, largest = [], 0.0
+    for c, x in enumerate(solo):
+        n, big = clicks(x[:int(t[25] * RATE)], RATE)
+        counts.append(n)
+        largest = max(largest, big)
+    f["clicks"] = sum(counts)
+    f["clicks_largest_fs"] = largest
+    f["clicks_by_channel"] = " ".join(f"{c}:{n}" for c, n in enumerate(counts) if n) or "none"
+    # The final chord: the last chord of the pads before position 25, its
+    # level over 50 ms windows, above -40 dBFS for how long; and the last half
+    # second before position 25.
+    last = max(r for r, _, _ in m.onsets(24, PADS))
+    t0, end = rows[(24, last)] * DEMO_TICK, t[25]
+    w = int(0.05 * RATE)
+    ring = 0.0
+    for k in range(int(t0 * RATE), int(end * RATE) - w, w):
+        if db(song[k:k + w]) < -40:
+            break
+        ring = (k + w) / RATE - t0
+    f["final_chord_ring_s"] = ring
+    f["last_half_second_db"] = db(song[int((end - 0.5) * RATE):int(end * RATE)])
+    f["position_25_s"] = end
+    # Weight and air: shares of the energy of the whole song (xmp's render).
+    e, spec, freqs = band_energy(frames_of(full[:int(ticks[25] * XMP_TICK * RATE)]), 0, RATE)
+    f["below_250hz_pct"] = 100.0 * spec[:, freqs < 250].sum() / spec.sum()
+    f["above_8khz_pct"] = 100.0 * spec[:, freqs >= 8000].sum() / spec.sum()
+
+    def under(a, b):
+        """How far channel b sits under channel a (dB) where both play notes."""
+        both = [p for p in range(25) if m.onsets(p, a) and m.onsets(p, b)]
+        xa = np.concatenate([seg(solo[a], t, p, p + 1) for p in both])
+        xb = np.concatenate([seg(solo[b], t, p, p + 1) for p in both])
+        return db(xa) - db(xb)
+    f["hats_under_kick_db"] = under(KICK, HATS)
+    f["pads_under_lead_db"] = under(LEAD, PADS)
+    e, spec, freqs = band_energy(frames_of(solo[PADS][:int(t[25] * RATE)]), 0, RATE)
+    f["pads_above_8khz_pct"] = 100.0 * spec[:, freqs >= 8000].sum() / spec.sum()
+    return f
+
+
+def audio(mod, mod2wav, m, ticks, rows):
     f = {}
     with tempfile.TemporaryDirectory() as tmp:
         ours = os.path.join(tmp, "ours.wav")
@@ -285,6 +533,7 @@ def audio(mod, mod2wav, m, ticks):
     top3 = sorted(range(2, 25), key=lambda p: rms[p - 2])[-3:]
     f["loudest_three"] = ",".join(map(str, sorted(top3)))
     f["loudest_three_in_11_22"] = all(11 <= p <= 22 for p in top3)
+    f["loudest_position"] = top3[-1]
     # Onsets a second: notes on all channels per position (busyness), reported.
     dens = []
     for p in range(2, 25):
@@ -341,6 +590,7 @@ def audio(mod, mod2wav, m, ticks):
     f["lead_over_band_by_section"] = " ".join(f"{n}:{v:.1f}" for v, n in lead_db)
     f["arp_lead_pitch_ratio_min"] = min(arp_ratio)[0] if arp_ratio else 99.0
     f["arp_lead_by_section"] = " ".join(f"{n}:{pl:.0f}/{pa:.0f}Hz" for _, n, pl, pa in arp_ratio)
+    f.update(mix_figures(mod2wav, m, ticks, rows, song, full))
     return f
 
 
@@ -359,6 +609,22 @@ FLOORS = [
     ("pad_chords_untempered", lambda v: v == 0, "0"),
     ("last_pattern_rows", lambda v: v == 64, "64"),
     ("positions", lambda v: v >= 26, ">= 26"),
+    ("full_scale_samples", lambda v: v == 0, "0"),
+    ("clicks", lambda v: v <= 20, "<= 20"),
+    ("clicks_largest_fs", lambda v: v <= 0.1, "<= 0.1"),
+    ("lead_clash_pct", lambda v: v <= 5, "<= 5 %"),
+    ("clash_rows_max", lambda v: v <= 10, "<= 10"),
+    ("loudest_position", lambda v: 19 <= v <= 23, "19-23"),
+    ("climax_lead_c6_and_highest", lambda v: v, "true"),
+    ("final_chord_ring_s", lambda v: v >= 3, ">= 3 s"),
+    ("last_half_second_db", lambda v: v <= -60, "<= -60 dB"),
+    ("position_25_s", lambda v: 195 <= v <= 215, "195-215 s"),
+    ("below_250hz_pct", lambda v: v >= 45, ">= 45 %"),
+    ("above_8khz_pct", lambda v: v <= 2.6, "<= 2.6 %"),
+    ("hats_under_kick_db", lambda v: v >= 6, ">= 6 dB"),
+    ("pads_under_lead_db", lambda v: v <= 12, "<= 12 dB"),
+    ("tuning_worst_cents", lambda v: v <= 4, "<= 4 cents"),
+    ("lead_loop_swing_max_db", lambda v: v <= 3, "<= 3 dB"),
 ]
 
 
@@ -383,13 +649,15 @@ def figures(mod, mod2wav):
     engine_facts(tools)
     try:
         m = Module(mod)
-        ticks = first_pass(modtrace, mod)
+        ticks, rows = first_pass(modtrace, mod)
         if len(ticks) < 26:
             raise Unmeasurable("its first pass plays fewer than 26 positions")
     except Unmeasurable as e:
         raise Unmeasurable(f"{mod}: {e.args[0]}") from None
     f = structure(m)
-    f.update(audio(mod, mod2wav, m, ticks))
+    f.update(harmony_figures(m))
+    f.update(tuning(m))
+    f.update(audio(mod, mod2wav, m, ticks, rows))
     return f
 
 

@@ -3,7 +3,10 @@
 # by mod2wav and xmp, its positions timed by modtrace: it builds (loudness
 # span, peak in the greetings and dancer scenes), its harmony and bass move
 # on, the lead stands out of its band, the drums are bright, the pads move as
-# voiced chords, and position 25 is a whole silent pattern. The measures
+# voiced chords, position 25 is a whole silent pattern, the lead keeps to the
+# chords under it and climbs highest at the lift, the final chord rings, the
+# notes end before they are cut (few clicks), the mix has weight below 250 Hz
+# and little above 8 kHz, and the tonal samples are in tune. The measures
 # assume the score's channel roles, so a module of one's own in
 # data/bigtune.mod (not built by songc from the score: another title) is said
 # so in one line and skipped (exit status 77).
