@@ -20,3 +20,25 @@ void present_rows(void *pixels, int pitch, const uint8_t *buf, const Pixel *tabl
             dst[c] = table[src[c]];
     }
 }
+
+// A frame that comes faster than the screen can show it is never displayed:
+// the native loops present at most FRAME_RATE_MAX frames a second. Counts the
+// frame just shown (`*frames`, `now` ms after the clock's start) and returns
+// how long to sleep until the next one is due. The scenes still read the
+// clock itself, so nothing drifts.
+constexpr uint32_t FRAME_RATE_MAX = 120;
+
+inline uint32_t frame_wait(uint32_t now, uint32_t *frames)
+{
+    ++*frames;
+    uint32_t due = static_cast<uint32_t>(uint64_t{*frames} * 1000 / FRAME_RATE_MAX);
+    if (due > now)
+        return due - now;
+    if (now - due > 1000 / FRAME_RATE_MAX) {
+        // Far behind (a slow frame, a stopped process, a window being
+        // dragged): start the count again from here rather than rush to
+        // catch up.
+        *frames = static_cast<uint32_t>(uint64_t{now} * FRAME_RATE_MAX / 1000);
+    }
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "demo/timeline.h"
 #include "music/mzx.h"
 #include "platform/console.h"
+#include "platform/present.h"
 #include "platform/os.h"
 #include "platform/sdl/video.h"
 
@@ -32,23 +33,11 @@ static void on_stop_signal(int)
 
 static const char HEADLESS_HINT[] = "to run headless: SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./zoot";
 
-// A frame that comes faster than the screen can show it is never displayed:
-// present at most FRAME_RATE_MAX frames a second and sleep until the next
-// one is due. The scenes still read the clock itself, so nothing drifts.
-constexpr Uint32 FRAME_RATE_MAX = 120;
-
+// Sleeps until the next frame is due (frame_wait).
 static void frame_pace(Uint32 clock_start, uint32_t *frames)
 {
-    Uint32 now = SDL_GetTicks() - clock_start;
-    ++*frames;
-    Uint32 due = static_cast<Uint32>(uint64_t{*frames} * 1000 / FRAME_RATE_MAX);
-    if (due > now) {
-        SDL_Delay(due - now);
-    } else if (now - due > 1000 / FRAME_RATE_MAX) {
-        // Far behind (a slow frame, a stopped process): start the count
-        // again from here rather than rush to catch up.
-        *frames = static_cast<uint32_t>(uint64_t{now} * FRAME_RATE_MAX / 1000);
-    }
+    if (uint32_t wait = frame_wait(SDL_GetTicks() - clock_start, frames))
+        SDL_Delay(wait);
 }
 
 [[noreturn]] static void sdl_fail(const char *what)

@@ -7,6 +7,7 @@
 #include "demo/timeline.h"
 #include "music/mzx.h"
 #include "platform/console.h"
+#include "platform/present.h"
 #include "platform/win32/window.h"
 
 #include <windows.h>
@@ -92,23 +93,11 @@ static void enter_data_folder()
         SetCurrentDirectoryW(path.c_str());
 }
 
-// A frame that comes faster than the screen can show it is never displayed:
-// present at most FRAME_RATE_MAX frames a second and sleep until the next
-// one is due, as natively.
-constexpr uint32_t FRAME_RATE_MAX = 120;
-
+// Sleeps until the next frame is due (frame_wait).
 static void frame_pace(uint32_t clock_start, uint32_t *frames)
 {
-    uint32_t now = port_ticks() - clock_start;
-    ++*frames;
-    uint32_t due = static_cast<uint32_t>(uint64_t{*frames} * 1000 / FRAME_RATE_MAX);
-    if (due > now) {
-        Sleep(due - now);
-    } else if (now - due > 1000 / FRAME_RATE_MAX) {
-        // Far behind (a slow frame, a window being dragged): start the count
-        // again from here rather than rush to catch up.
-        *frames = static_cast<uint32_t>(uint64_t{now} * FRAME_RATE_MAX / 1000);
-    }
+    if (uint32_t wait = frame_wait(port_ticks() - clock_start, frames))
+        Sleep(wait);
 }
 
 // The start-up's music step, as natively: opens audio, reads the module,
