@@ -60,6 +60,15 @@ def window_exists():
                           stderr=subprocess.DEVNULL).returncode == 0
 
 
+def whole(name):
+    """Whether the screenshot shows one whole frame, enlarged as it should be."""
+    try:
+        frame_of(name, SCALE, (W * SCALE, H * SCALE))
+        return True
+    except ValueError:
+        return False
+
+
 def main():
     exe, folder, capture, work = sys.argv[1:5]
     out_path, err_path = os.path.join(work, 'stdout'), os.path.join(work, 'stderr')
@@ -83,11 +92,18 @@ def main():
         now = time.monotonic() - start
         if now >= next_shot and window_gone is None:
             name = os.path.join(work, 'shot-%03d.xwd' % len(shots))
-            a = time.monotonic() - start
-            r = subprocess.run(['xwd', '-silent', '-name', 'Zoot Ramble', '-out', name], stderr=subprocess.DEVNULL)
-            b = time.monotonic() - start
-            if r.returncode == 0:
-                shots.append((name, a, b))
+            # The window is redrawn in strips while the screen is read: a
+            # shot that caught a frame half drawn is taken again at once
+            # (twice at most); the one kept is judged below.
+            for attempt in range(3):
+                a = time.monotonic() - start
+                r = subprocess.run(['xwd', '-silent', '-name', 'Zoot Ramble', '-out', name], stderr=subprocess.DEVNULL)
+                b = time.monotonic() - start
+                if r.returncode != 0:
+                    break
+                if attempt == 2 or whole(name):
+                    shots.append((name, a, b))
+                    break
             next_shot += SHOT_EVERY
         if window_gone is None and not window_exists():
             window_gone = time.monotonic() - start
