@@ -62,6 +62,17 @@ static DWORD WINAPI audio_loop(void *)
     return 0;
 }
 
+// Gives the device, its buffers and their event back (no thread uses them).
+static void device_release()
+{
+    for (WAVEHDR &h : headers)
+        waveOutUnprepareHeader(device, &h, sizeof h);
+    waveOutClose(device);
+    device = nullptr;
+    CloseHandle(buffer_done);
+    buffer_done = nullptr;
+}
+
 int port_audio_open(int rate, port_audio_callback callback)
 {
     // The mixer's 8-bit output goes with the rates below the demo's.
@@ -116,12 +127,7 @@ int port_audio_open(int rate, port_audio_callback callback)
     if (!audio_thread) {
         win_seterror("CreateThread", GetLastError());
         audio_running.store(false);
-        for (WAVEHDR &h : headers)
-            waveOutUnprepareHeader(device, &h, sizeof h);
-        waveOutClose(device);
-        device = nullptr;
-        CloseHandle(buffer_done);
-        buffer_done = nullptr;
+        device_release();
         return 0;
     }
     // Late buffers are heard as clicks; drawing can wait.
@@ -160,10 +166,5 @@ void port_audio_close()
     CloseHandle(audio_thread);
     audio_thread = nullptr;
     waveOutReset(device);
-    for (WAVEHDR &h : headers)
-        waveOutUnprepareHeader(device, &h, sizeof h);
-    waveOutClose(device);
-    device = nullptr;
-    CloseHandle(buffer_done);
-    buffer_done = nullptr;
+    device_release();
 }
