@@ -15,9 +15,6 @@
 #include <string>
 
 const char MUSIC_FILE[] = "data/bigtune.mod";
-// Far above any valid module (32 channels x 128 patterns and 31 samples of
-// 128 KiB come to about 5 MiB), yet small enough to refuse a wrong file early.
-static constexpr size_t MUSIC_MAX = 16u << 20;
 // How long the position may stand still before the first row counts as lost.
 static constexpr uint32_t START_TIMEOUT_MS = 8000;
 
@@ -52,7 +49,7 @@ static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
 {
     char reason[160];
     size_t len = 0;
-    uint8_t *buf = readfile(path, MUSIC_MAX, &len, reason, sizeof reason);
+    uint8_t *buf = readfile(path, MUSIC_MAX_FILE, &len, reason, sizeof reason);
     if (!buf) {
         why = reason;
         return nullptr;

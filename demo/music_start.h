@@ -3,11 +3,16 @@
 // hand. Prints nothing: the frame driver says what happened.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 extern const char MUSIC_FILE[];        // the demo's module, relative to the working directory
 constexpr int32_t MUSIC_TICKRATE = 47; // player ticks per second
+// The largest module file read: far above any valid module (32 channels x
+// 128 patterns and 31 samples of 128 KiB come to about 5 MiB), yet small
+// enough to refuse a wrong file early.
+constexpr size_t MUSIC_MAX_FILE = size_t{16} << 20;
 
 // Where the music's buffers go: to the audio device (the silent device's
 // own thread when none opens), or to a caller that pulls them with the audio

@@ -4,9 +4,10 @@
 #include "music/dsp16.h"
 
 #include "music/mix.h"
+#include "music/mzx.h"
 #include "music/sd.h"
 
-int dsp_rate = 44100; // until a device is opened
+int dsp_rate = MZX_OUTRATE; // until a device is opened
 port_audio_callback dsp_callback;
 
 // The device's five table entries. Only sd_init and sd_shutdown do

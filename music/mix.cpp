@@ -1,6 +1,7 @@
 // Software mixer: voice state written by the driver entries, taken over into a
 // shadow copy at each mixing call, and mixed with nearest-byte stepping.
 #include "music/mix.h"
+#include "music/mzx.h"
 
 #include "common/fixed.h"
 #include "music/sd.h"
@@ -13,7 +14,7 @@ mix_voice mix_voices[32];
 mix_voice mix_shadow[32];
 static mix_voice *mix_cur; // the voice sd_mix_selectchannel chose
 int32_t mix_buffer[MIX_MAXSAMPLES];
-int mix_rate = 44100;
+int mix_rate = MZX_OUTRATE; // until sd_mix_init sets it
 int mix_activechannels = 4;
 int mix_mainvolume = 63;
 

@@ -10,30 +10,34 @@ constexpr uint32_t MIX_CLOCK = 3546836;
 // Most output samples one sd_mix_mono call may write.
 constexpr int MIX_MAXSAMPLES = 20480;
 
+// A sample slot, as sd_mix_getsample registers it: the loader's bytes,
+// played straight from the module buffer.
 struct mix_sample {
-    int8_t *data;
-    uint32_t length;
-    uint32_t loop_start;
-    uint32_t loop_end; // exclusive end of the loop, yet its byte is played
-    int loop_flag;
+    int8_t *data;        // signed 8-bit sample bytes (null: an empty slot)
+    uint32_t length;     // bytes in the sample
+    uint32_t loop_start; // first byte of the loop
+    uint32_t loop_end;   // exclusive end of the loop, yet its byte is played
+    int loop_flag;       // non-zero: the sample loops
 };
 
+// One voice (a channel of the module). The player writes mix_voices through
+// the driver entries; the mixer takes each over into its shadow at the start
+// of a mixing call and plays from the shadow.
 struct mix_voice {
-    int8_t *data;
-    int volume;
-    uint32_t pos_frac;
-    uint32_t pos;
-    uint32_t step_frac;
-    uint32_t step;
-    uint32_t loop_start;
-    uint32_t loop_end;
-    int loop_flag;
-    uint32_t length;
-    int panning;
-    int step_changed;
-    int pos_changed;
+    int8_t *data;         // the sample being played (null: silent)
+    int volume;           // 0-64, scaled by the main volume (mix_gain)
+    uint32_t pos_frac;    // 32.32 position in the sample: the fraction
+    uint32_t pos;         //   and the byte
+    uint32_t step_frac;   // 32.32 bytes an output sample, from the period
+    uint32_t step;        //   (mix_period_step): the fraction and the whole
+    uint32_t loop_start;  // the sample's loop, copied at sd_mix_setsample;
+    uint32_t loop_end;    //   0xFFFFFFFF as the end: loops for ever
+    int loop_flag;        // non-zero: loops; cleared by an offset past the loop
+    uint32_t length;      // bytes in the sample: a one-shot voice stops there
+    int panning;          // 0-255, kept but not used by the mono mix
+    int step_changed;     // set by a new period: the shadow takes the step
+    int pos_changed;      // set by a new offset: the shadow takes the position
 };
-
 extern mix_sample mix_samples[32];
 extern mix_voice mix_voices[32]; // written by the driver entries (player side)
 extern mix_voice mix_shadow[32]; // the mixer's running copy

@@ -9,6 +9,10 @@ constexpr int32_t MZX_OUTRATE = 44100; // output samples per second
 // Samples in each buffer the audio device asks for, and the most that the
 // offline renderers mix in one call (so that their sound is the device's).
 constexpr int MZX_BUFFER = 2048;
+// The longest stretch of a song that anything follows in one go (a search
+// for a position, an offline render, a capture): one hour. A song that never
+// gets where it is asked to loops, and this is where the search gives up.
+constexpr int32_t MZX_MAX_SECONDS = 3600;
 
 // Output samples in one player tick at `rate` ticks per second (938 at the
 // demo's 47): every tick covers exactly this many, from the first on.

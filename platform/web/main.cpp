@@ -132,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t *web_music()
 {
     if (!music_copy) {
         char reason[160];
-        music_copy = readfile(MUSIC_FILE, 16u << 20, &music_copylen, reason, sizeof reason);
+        music_copy = readfile(MUSIC_FILE, MUSIC_MAX_FILE, &music_copylen, reason, sizeof reason);
     }
     return music_copy;
 }
@@ -183,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE double web_locate(int pos, double sample)
     lead_ticks.clear();
     lead_first = 0;
     // An hour of music at most: a song that never reaches the end loops.
-    for (int64_t tick = 0; tick < int64_t{3600} * mzx_rate; tick++) {
+    for (int64_t tick = 0; tick < int64_t{MZX_MAX_SECONDS} * mzx_rate; tick++) {
         if (pos < 0 && tick * span > sample)
             return sample;
         mix_newhand(nullptr, reinterpret_cast<uint8_t *>(scratch), span * 2);
