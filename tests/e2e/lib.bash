@@ -32,3 +32,16 @@ skip_unless_songc_module() { # MOD NEEDS
     exit 77
   fi
 }
+
+# Starts an X server (Xvfb) with one screen of SCREEN (640x480x24), stopped
+# with the script, and points DISPLAY at it. Without -noreset SDL fails to
+# open the display now and then.
+start_xvfb() { # SCREEN
+  Xvfb -displayfd 3 -screen 0 "$1" -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  xvfb_pid=$!
+  stop_xvfb() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+  cleanup_fns+=(stop_xvfb)
+  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  [ -s "$WORK/display" ] || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
+  export DISPLAY=":$(head -n 1 "$WORK/display")"
+}

@@ -6,13 +6,7 @@ for tool in Xvfb xdotool xwd convert python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-stop_xvfb() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-cleanup_fns+=(stop_xvfb)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+start_xvfb 640x480x24
 
 (cd "$ZOOT_SRC" && SDL_AUDIODRIVER=dummy exec timeout -k 5 120 "$ZOOT_BIN" >"$WORK/stdout" 2>"$WORK/stderr") &
 zoot_pid=$!

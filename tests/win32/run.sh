@@ -27,11 +27,9 @@ folder=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 exe=$folder/zoot-ramble.exe
 capture=$build/tools/zoot-capture/zoot-capture
-WORK=$(mktemp -d)
-cleanup_fns=()
-cleanup() { for f in "${cleanup_fns[@]}"; do $f || true; done; rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The end-to-end scripts' scratch folder, clean-up, fail and start_xvfb.
+ZOOT_SRC=$root ZOOT_BUILD=$build
+. "$root/tests/e2e/lib.bash"
 ok() { echo "ok: $*"; }
 for tool in wine wineserver Xvfb xdotool xwd xwininfo convert x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (bash scripts/setup win)"
@@ -63,13 +61,7 @@ export WINEPREFIX=$WORK/wineprefix WINEDEBUG=-all
 # No sound drivers (the machine has no sound card; ALSA would print its
 # probing on stderr) and no .NET or browser engine to offer to install.
 export WINEDLLOVERRIDES="winealsa.drv,winepulse.drv,wineoss.drv=d;mscoree,mshtml=d"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-xvfb_pid=$!
-stop_xvfb() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-cleanup_fns+=(stop_xvfb)
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+start_xvfb 1280x1024x24
 stop_wine() { wineserver -k 2>/dev/null; }
 cleanup_fns=(stop_wine "${cleanup_fns[@]}")
 t=$SECONDS
