@@ -10,7 +10,9 @@
 
 // The scenes, in playing order, are the rows of the scene table
 // (demo/scenes.h); each owns the music positions from its first position up
-// to the next scene's (the last one, all from 2300 on). The scene (0-9) whose window holds `pos`; -1 for a position below 0, which
+// to the next scene's (the last one, all from 2300 on).
+//
+// The scene (0-9) whose window holds `pos`; -1 for a position below 0, which
 // the music only has before its first tick.
 int timeline_scene(int32_t pos);
 
