@@ -22,7 +22,7 @@ BENCHMARK(BM_memcpy_128000);
 
 static void BM_present(benchmark::State &state)
 {
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, RGB565_RED, RGB565_GREEN, RGB565_BLUE, 0);
     for (int i = 0; i < 256; i++)
         pal16[i] = static_cast<uint16_t>(i * 251);
     std::vector<uint8_t> buf(VSCR_SIZE);

@@ -35,14 +35,14 @@ int capture_open(int fps, std::string &why)
         why = timeline_errorstr;
         return 0;
     }
-    if (!music_open_offline(MUSIC_FILE, why)) {
-        why = std::string(MUSIC_FILE) + ": " + why;
+    if (!music_open_offline(SCENE_MUSIC_FILE, why)) {
+        why = std::string(SCENE_MUSIC_FILE) + ": " + why;
         return 0;
     }
     capture_pos = mzx_position();
     // The song may leave the end position again before the next frame (at a
     // low frame rate, a short last position lies between two frames).
-    mzx_watch(TIMELINE_END);
+    mzx_watch(SCENE_END);
     mzx_tickhook = nullptr;
     return 1;
 }

@@ -17,7 +17,7 @@ extern int capture_fps;                    // frames per second of the virtual c
 extern int64_t capture_frames;             // frames drawn so far
 extern int32_t capture_pos;                // music position the latest frame was drawn at
 extern std::vector<int16_t> capture_audio; // every sample rendered so far, from the start of the song
-// The end of the demo, the first tick played at TIMELINE_END or beyond, is
+// The end of the demo, the first tick played at SCENE_END or beyond, is
 // watched by the front end (mzx_reached_at, mzx_reached_pos).
 
 // Sets up a capture at `fps` frames per second: the frame surface in memory (port_offscreen), the
@@ -52,7 +52,7 @@ int capture_draw(int32_t ms);
 // position is read, the timeline draws and the shown buffer is presented
 // into the surface. Returns 1 when the demo asked to end with this frame
 // (quit_flag). The first frame at or after the moment the render reached
-// TIMELINE_END is drawn at that position, however far the song has gone on
+// SCENE_END is drawn at that position, however far the song has gone on
 // since, so that the capture ends there at any frame rate.
 int capture_frame();
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <string>
 
-const char MUSIC_FILE[] = "data/bigtune.mod";
 // How long the position may stand still before the first row counts as lost.
 static constexpr uint32_t START_TIMEOUT_MS = 8000;
 
@@ -35,7 +34,7 @@ static void music_fail(const std::string &why)
 
 std::string music_end_unreached(int positions)
 {
-    const int last = TIMELINE_END / 100;
+    const int last = SCENE_END / 100;
     if (positions > last)
         return "";
     return "the module has " + std::to_string(positions) + (positions == 1 ? " position" : " positions") +
@@ -103,8 +102,8 @@ int music_launch(music_output output)
     if (silent)
         mzx_init_silent();
     std::string why;
-    if (!music_take(MUSIC_FILE, why)) {
-        music_fail(std::string(MUSIC_FILE) + ": " + why);
+    if (!music_take(SCENE_MUSIC_FILE, why)) {
+        music_fail(std::string(SCENE_MUSIC_FILE) + ": " + why);
         return 0;
     }
     if (silent && !pulled) {
@@ -112,7 +111,7 @@ int music_launch(music_output output)
         music_nodevice = music_nodevicetext.c_str();
     }
     mzx_carry = 0; // a start over begins with a whole tick, as the first start does
-    mzx_watch(TIMELINE_END);
+    mzx_watch(SCENE_END);
     mzx_start(MUSIC_TICKRATE);
     wait_last = mzx_position();
     wait_since = port_ticks();

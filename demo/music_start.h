@@ -3,11 +3,12 @@
 // hand. Prints nothing: the frame driver says what happened.
 #pragma once
 
+#include "demo/scenes.h" // SCENE_MUSIC_FILE, the demo's module
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-extern const char MUSIC_FILE[];        // the demo's module, relative to the working directory
 constexpr int32_t MUSIC_TICKRATE = 47; // player ticks per second
 // The largest module file read: far above any valid module (32 channels x
 // 128 patterns and 31 samples of 128 KiB come to about 5 MiB), yet small
@@ -30,7 +31,7 @@ extern const char *music_errorstr;
 extern const char *music_nodevice;
 
 // The start of the music: opens the output, reads the module and starts
-// playback, watching for the end of the demo (mzx_watch(TIMELINE_END)).
+// playback, watching for the end of the demo (mzx_watch(SCENE_END)).
 // Returns 1, or 0 with the reason in music_errorstr when the module cannot
 // be read or played. May be called again to start the music over (the
 // module read before is given back).
@@ -48,7 +49,7 @@ int music_started();
 // 1, or 0 with the reason in `why`.
 int music_open_offline(const char *path, std::string &why);
 
-// The demo ends when the music reaches song position 25 (TIMELINE_END), so
+// The demo ends when the music reaches song position 25 (SCENE_END), so
 // a module of fewer than 26 positions plays on for ever. For such a module
 // the reason, "the module has 17 positions; the demo ends at song position
 // 25, which it never reaches"; empty for a module long enough.

@@ -4,5 +4,8 @@
 #include "vector/cgm.h"
 
 // Picture colours 1..count go to entries 1..count, their averages with the
-// blend colour (r, g, b), rounded down, to entries 129..128 + count. Needs scr.
+// blend colour (r, g, b), rounded down, to entries 129..128 + count (count
+// at most 127). Each is mapped by port_maprgb, as pal_set maps them, so the
+// port's frame surface must be set up first (on the SDL port, the window or
+// port_offscreen's surface).
 void pal_frompic(const cgm_pic *pic, int r, int g, int b, int count);

@@ -1,7 +1,9 @@
 // The scene table: every fact about the demo's ten scenes (name, music
 // window, assets, framing, palette, texts, pace) and the rules their assets
-// keep, as constant data that the timeline, the tools, the docs and the
-// content tests all read.
+// keep, and every file the demo loads, as constant data that the timeline,
+// the tools, the docs and the content tests all read. The rules' checks and
+// the table's printed forms are the tools' (tools/toolkit/scene_rules.h,
+// scene_print.h); the engine only plays the rows.
 #pragma once
 
 #include "effects/drawing.h"
@@ -13,11 +15,16 @@
 constexpr int SCENE_COUNT = 10;
 // The music position that ends the demo: row 0 of song position 25.
 constexpr int32_t SCENE_END = 2500;
+// The timeline's start slots: one a scene, and one more for each scene with a
+// second half (the credits), in playing order.
+constexpr int SCENE_SLOTS = SCENE_COUNT + 1;
 
-// A rectangle on the 320x200 screen, inclusive pixel bounds.
-struct scene_box {
-    int16_t x0, y0, x1, y1;
-};
+// The files the demo loads besides the rows' own, relative to the working
+// directory: the star layers (two scenes draw them; their rows name them
+// too), the text writer's font and the module.
+extern const char *const SCENE_STAR_FILES[2];
+extern const char SCENE_FONT_FILE[];
+extern const char SCENE_MUSIC_FILE[];
 
 // A palette entry a scene sets.
 struct scene_colour {
@@ -78,6 +85,8 @@ struct scene_rules {
 // The half size at which a picture's coverage is measured, as the contact
 // sheet shows it: a 180-pixel box.
 constexpr int32_t SCENE_RULE_SKALE = 90;
+// The coverage the picture scenes ask for: more than a fifth of that box.
+constexpr int32_t SCENE_RULE_COVERED = 2 * SCENE_RULE_SKALE * 2 * SCENE_RULE_SKALE / 5;
 // Points in one primitive: the reader's own limit.
 constexpr int32_t SCENE_RULE_POINTS_PER_PRIMITIVE = CGM_MAX_POINTS;
 
@@ -86,8 +95,9 @@ constexpr int SCENE_MAX_COLOURS = 6;
 constexpr int SCENE_MAX_TEXTS = 3;
 
 struct scene_def {
-    const char *name; // as the contact sheet labels it; tools take it with '-' for ' '
-    int32_t first;    // its first music position; it runs up to the next scene's
+    const char *name;    // as the contact sheet labels it; tools take it with '-' for ' '
+    int32_t first;       // its first music position; it runs up to the next scene's
+    int32_t second_half; // the first position of its second half, which has its own start slot; 0: none
     scene_asset assets[SCENE_MAX_ASSETS];
     // Framing of its picture(s): centre offset in quarter pixels and half
     // size; how they move is the scene's code, `framing` says it in words.
@@ -109,6 +119,8 @@ struct scene_def {
 };
 
 extern const scene_def scenes[SCENE_COUNT];
+// The names the greetings scene types in: its text's words.
+extern const char *const *const greetings;
 
 // The assets the rows point at, loaded by timeline_init and kept for the
 // whole run.
@@ -123,24 +135,5 @@ int scene_by_name(const std::string &name);
 int32_t scene_last(int s);
 // Number of words of a text.
 int scene_text_words(const scene_text &t);
-// The box a text's longest word needs clear, as the text writer lays it out
-// (32 rows; 22 pixels a character and 5 more for the last one's width).
-scene_box scene_text_box(const scene_text &t);
 // The base name of a file ("data/fiske1.cgm" -> "fiske1").
 std::string scene_asset_name(const scene_asset &a);
-
-// The rule checks of one asset against its scene's rules. Each failure is one
-// line naming the rule and where it is explained; "" when the asset keeps them.
-std::string scene_check_picture(const scene_def &sc, const char *file, const cgm_pic *pic);
-std::string scene_check_drawing(const scene_def &sc, const char *file, const drawing_rec *rec);
-// The star-distance rule: the fill colours `pic` uses, in `colours`'s palette
-// (the scene draws it with its first picture's), against the star layers'
-// fill colours in that palette and the scene's background (entry 127), as
-// the 16-bit screen shows them (CIE76 delta E).
-std::string scene_check_colours(const scene_def &sc, const char *file, const cgm_pic *pic, const cgm_pic *colours,
-                                const cgm_pic *const stars[], int nstars);
-
-// The content makers' scene table (markdown) and the whole table as JSON for
-// the checks written in other languages.
-std::string scene_table_markdown();
-std::string scene_table_json();

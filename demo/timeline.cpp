@@ -73,13 +73,13 @@ void timeline_init()
                 else if (a.kind == ASSET_PICTURE)
                     *a.pic = load_picture(a.file);
             }
-    staraz_init();
+    staraz_init(SCENE_STAR_FILES[0], SCENE_STAR_FILES[1]);
     if (star_errorfile)
         note_failure(star_errorfile, star_errorstr);
     // Without its pictures the demo stops before it draws a text, so a
     // warning about the font would only hide the real error.
     if (!timeline_errorstr)
-        writeri_init("data/fontti.raw");
+        writeri_init(SCENE_FONT_FILE);
     rings_init();
     mosaic_init(32);
     std::memset(vscr, 127, VSCR_SIZE);
@@ -253,7 +253,7 @@ static void greetings_scene(const scene_frame &f)
     // Each name stays word_ms and is typed in at a character every type_ms;
     // past the end of the list the text is empty.
     int32_t index = f.e / names.word_ms;
-    std::strcpy(textbuf, index >= 0 && index < GREETINGS_COUNT ? greetings[index] : "");
+    std::strcpy(textbuf, index >= 0 && index < SCENE_MAX_WORDS ? greetings[index] : "");
     draw_prev = f.e / sc.ms_per_segment;
     textbuf[std::clamp((f.e % names.word_ms) / names.type_ms, 0, 20)] = '\0';
     write_text(vscr2, f, 1, textbuf);
@@ -303,7 +303,8 @@ static void credits(const scene_frame &f)
     }
     fill(sc.background);
     // The second half: slappy and the second word list.
-    if (f.pos >= sc.texts[1].from && first_frame(SLOT_CREDITS2)) {
+    const int second_half = timeline_slot(f.index, true);
+    if (f.pos >= sc.second_half && first_frame(second_half)) {
         if (slappy)
             pal_frompic(slappy, sc.blend_r, sc.blend_g, sc.blend_b, 100);
         credit_pic = slappy;
@@ -311,7 +312,7 @@ static void credits(const scene_frame &f)
     // Pulses with frame_ms, not with the scene's time.
     auto s = static_cast<int32_t>(std::sin(frame_ms * 0.006666666666666667) * 30.0 + sc.skale);
     place(credit_pic, sc.px, sc.py, s);
-    const int k = scene_start[SLOT_CREDITS2] == -1 ? 0 : 1;
+    const int k = scene_start[second_half] == -1 ? 0 : 1;
     const scene_text &t = sc.texts[k];
     int32_t beat = frame_ms / t.word_ms;
     std::strcpy(textbuf, t.words[beat % scene_text_words(t)]);
@@ -336,7 +337,7 @@ static void closing(const scene_frame &f)
     }
     fill(sc.background);
     place(bottles, sc.px, sc.py, f.e / sc.ms_per_step + sc.skale);
-    if (f.pos >= TIMELINE_END)
+    if (f.pos >= SCENE_END)
         quit_flag = 1;
 }
 
@@ -350,10 +351,18 @@ int timeline_scene(int32_t pos)
 {
     if (pos < 0)
         return -1;
-    int s = TIMELINE_SCENES - 1;
+    int s = SCENE_COUNT - 1;
     while (pos < scenes[s].first)
         s--;
     return s;
+}
+
+int timeline_slot(int s, bool second_half)
+{
+    int slot = s + second_half;
+    for (int k = 0; k < s; k++)
+        slot += scenes[k].second_half != 0;
+    return slot;
 }
 
 void timeline_frame()
@@ -361,10 +370,9 @@ void timeline_frame()
     const int32_t pos = mzx_position();
     const int32_t row = pos % 100;
     // The scene's slot and whether this is its first frame; e counts from it.
-    // Slots follow the scenes in order, with the credits' second half before
-    // the closing scene's; a position below 0 plays the opening.
+    // A position below 0 plays the opening.
     const int scene = std::max(timeline_scene(pos), 0);
-    const int slot = scene == TIMELINE_SCENES - 1 ? SLOT_CLOSING : scene;
+    const int slot = timeline_slot(scene, false);
     const bool setup = first_frame(slot);
     const int32_t e = frame_ms - scene_start[slot];
     timeline_shown_count = 0;

@@ -31,11 +31,11 @@ static cgm_pic *load_star(const char *file)
     return pic;
 }
 
-cgm_pic *staraz_init()
+cgm_pic *staraz_init(const char *file1, const char *file2)
 {
     star_errorfile = star_errorstr = nullptr;
-    star_pic1 = load_star(STAR_FILE1);
-    star_pic2 = load_star(STAR_FILE2);
+    star_pic1 = load_star(file1);
+    star_pic2 = load_star(file2);
     return star_pic1;
 }
 

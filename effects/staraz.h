@@ -19,12 +19,9 @@ extern int32_t star_rot[2][2]; // 2.14 rotation, row-major
 extern const char *star_errorfile;
 extern const char *star_errorstr;
 
-// The two star pictures' files.
-inline constexpr char STAR_FILE1[] = "data/stara.cgm";
-inline constexpr char STAR_FILE2[] = "data/stara2.cgm";
-
-// Loads STAR_FILE1 and STAR_FILE2; returns star_pic1.
-cgm_pic *staraz_init();
+// Loads star_pic1 from file1 and star_pic2 from file2 (the scene table's
+// SCENE_STAR_FILES); returns star_pic1.
+cgm_pic *staraz_init(const char *file1, const char *file2);
 
 // Draws the six layers for the time value t into a 320x200 chunky buffer;
 // returns the final star_layer (6).

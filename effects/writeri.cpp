@@ -87,24 +87,22 @@ void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int ti
         return;
     glyph_table();
     const int64_t len = static_cast<int64_t>(std::strlen(text));
-    int64_t x0 = x, y0 = y;
-    if (centre) {
-        x0 = static_cast<int64_t>(x) - (11 * len + 4);
-        y0 = static_cast<int64_t>(y) - 16;
-    }
-    if (y0 >= VSCR_H || y0 + 31 < 0)
+    const writeri_box box = writeri_layout(x, y, len, centre != 0);
+    const int64_t x0 = box.x0, y0 = box.y0;
+    constexpr int last_row = FONT_CELL - 1, last_col = WRITERI_GLYPH_W - 1;
+    if (y0 >= VSCR_H || box.y1 < 0)
         return;
     // Rows and columns of a cell that land inside the buffer.
     const int row_lo = y0 < 0 ? static_cast<int>(-y0) : 0;
-    const int row_hi = y0 + 31 > VSCR_YMAX ? static_cast<int>(VSCR_YMAX - y0) : 31;
+    const int row_hi = box.y1 > VSCR_YMAX ? static_cast<int>(VSCR_YMAX - y0) : last_row;
     const int64_t phase = time / 140;
     const uint8_t body = static_cast<uint8_t>(colour & 0xFF);
 
     for (int64_t i = 0; i < len; i++) {
-        const int64_t gx = x0 + 22 * i;
+        const int64_t gx = x0 + WRITERI_ADVANCE * i;
         if (gx >= VSCR_W)
             break; // every later glyph lies further right
-        if (gx + 27 < 0)
+        if (gx + last_col < 0)
             continue;
         const int j = glyph_of[static_cast<unsigned char>(text[i])];
         if (j < 0)
@@ -115,16 +113,17 @@ void writeri(uint8_t *buffer, int x, int y, const char *text, int centre, int ti
             f += 3;
         const uint8_t *cell = fontbuf + FONT_FRAME_SIZE * f + FONT_CELL * FONT_W * (j / 10) + FONT_CELL * (j % 10);
         const int col_lo = gx < 0 ? static_cast<int>(-gx) : 0;
-        const int col_hi = gx + 27 > VSCR_XMAX ? static_cast<int>(VSCR_XMAX - gx) : 27;
-        const bool whole = col_lo == 0 && col_hi == 27;
+        const int col_hi = gx + last_col > VSCR_XMAX ? static_cast<int>(VSCR_XMAX - gx) : last_col;
+        const bool whole = col_lo == 0 && col_hi == last_col;
         for (int r = row_lo; r <= row_hi; r++) {
             const uint8_t *src = cell + r * FONT_W;
             uint8_t *dst = buffer + (y0 + r) * VSCR_W + gx;
             if (whole) {
                 // Columns 0-15 and 12-27: the rule gives the same pixel when
                 // applied twice, so the overlap is harmless.
+                static_assert(WRITERI_GLYPH_W > 16 && WRITERI_GLYPH_W <= 32, "a glyph row is two runs of 16");
                 glyph16(dst, src, body);
-                glyph16(dst + 12, src + 12, body);
+                glyph16(dst + WRITERI_GLYPH_W - 16, src + WRITERI_GLYPH_W - 16, body);
                 continue;
             }
             for (int c = col_lo; c <= col_hi; c++) {

@@ -12,6 +12,25 @@ constexpr int FONT_CELL = 32;
 constexpr int FONT_FRAME_SIZE = FONT_W * FONT_H;
 constexpr int FONT_SIZE = 3 * FONT_FRAME_SIZE;
 
+// How a text is laid out: the pen advances WRITERI_ADVANCE pixels a
+// character, and each glyph is drawn WRITERI_GLYPH_W columns wide (so that
+// neighbours overlap by 6) and FONT_CELL rows tall.
+constexpr int WRITERI_ADVANCE = 22;
+constexpr int WRITERI_GLYPH_W = 28;
+
+// The pixels a text of `len` characters covers, inclusive bounds, placed as
+// writeri places it: its first glyph's top-left corner at (x, y), or centred
+// on (x, y), starting 11 x len + 4 pixels left of it and 16 above it.
+struct writeri_box {
+    int64_t x0, y0, x1, y1;
+};
+constexpr writeri_box writeri_layout(int x, int y, int64_t len, bool centre)
+{
+    const int64_t x0 = centre ? x - (WRITERI_ADVANCE / 2 * len + 4) : x;
+    const int64_t y0 = centre ? static_cast<int64_t>(y) - FONT_CELL / 2 : y;
+    return {x0, y0, x0 + WRITERI_ADVANCE * len + WRITERI_GLYPH_W - WRITERI_ADVANCE - 1, y0 + FONT_CELL - 1};
+}
+
 // The characters that have glyphs, in glyph order.
 extern const char charset[];
 

@@ -38,7 +38,7 @@ int console_music_launch(music_output output)
     std::string unreached = music_end_unreached(static_cast<int>(pt_songlen));
     if (!unreached.empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoot: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
+        std::fprintf(stderr, "zoot: warning: %s: %s\n", SCENE_MUSIC_FILE, unreached.c_str());
     }
     return 1;
 }

@@ -1,3 +1,12 @@
+# The content tests (tests/content/*_test.cpp, in zoot_tests) call the scene
+# table's rule checks and printers, which live with the tools' toolkit.
+if(TARGET zoot_tests)
+  if(NOT TARGET zoot_content)
+    include(${PROJECT_SOURCE_DIR}/tools/toolkit/content.cmake)
+  endif()
+  target_link_libraries(zoot_tests PRIVATE zoot_content)
+endif()
+
 # Tests of the content tools (built only with the tools) and of the asset recipe.
 if(ZOOT_TOOLS AND NOT ZOOT_FUZZ)
   file(GLOB ZOOT_CONTENT_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/content/tools/*.cpp)

@@ -11,7 +11,7 @@ if(TARGET zoot_tests)
 endif()
 
 # songc --timeline checked against modtrace's trace of the same module.
-if(TARGET songc AND TARGET modtrace)
+if(TARGET songc AND TARGET modtrace AND TARGET zoot-capture)
   add_test(NAME songc.timeline COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/songc/timeline.sh
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(songc.timeline PROPERTIES LABELS e2e TIMEOUT 120

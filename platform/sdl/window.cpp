@@ -1,6 +1,7 @@
 // The native port's picture and clock: the 16-bit window (or a surface in
 // memory for offline rendering), colours mapped through its format.
 #include "common/port.h"
+#include "demo/palette.h"
 #include "platform/sdl/video.h"
 
 #include <SDL/SDL.h>
@@ -28,7 +29,7 @@ int port_offscreen()
     // An RGB565 software surface, as the 16-bit window is on the usual
     // displays; creating it needs no video driver.
     if (!scr) {
-        scr = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+        scr = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, RGB565_RED, RGB565_GREEN, RGB565_BLUE, 0);
         if (!scr)
             return 0;
     }

@@ -132,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t *web_music()
 {
     if (!music_copy) {
         char reason[160];
-        music_copy = readfile(MUSIC_FILE, MUSIC_MAX_FILE, &music_copylen, reason, sizeof reason);
+        music_copy = readfile(SCENE_MUSIC_FILE, MUSIC_MAX_FILE, &music_copylen, reason, sizeof reason);
     }
     return music_copy;
 }

@@ -4,6 +4,7 @@
 #include "platform/win32/window.h"
 
 #include "common/port.h"
+#include "demo/palette.h"
 #include "platform/frame565.h"
 
 #include <windows.h>
@@ -61,7 +62,7 @@ static struct {
     BITMAPINFOHEADER header;
     DWORD masks[3];
 } frame_info = {{sizeof(BITMAPINFOHEADER), SCREEN_W, -SCREEN_H, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0},
-                {0xF800, 0x07E0, 0x001F}};
+                {RGB565_RED, RGB565_GREEN, RGB565_BLUE}};
 
 // The frame in the client area at the largest whole factor that fits it,
 // centred; the rest black (in a window sized to the frame there is no rest).

@@ -1,5 +1,6 @@
 // The demo's line drawings and font in data/ load with the demo's own loaders and fit their scenes.
 #include "demo/scenes.h"
+#include "scene_rules.h"
 #include "effects/drawing.h"
 #include "effects/writeri.h"
 

@@ -1,6 +1,7 @@
 // The demo's ten pictures in data/ load with the demo's reader, keep the limits that keep frames cheap,
 // and follow the colour plans of the scenes that show them.
 #include "demo/scenes.h"
+#include "scene_rules.h"
 #include "vector/cgm.h"
 
 #include <gtest/gtest.h>

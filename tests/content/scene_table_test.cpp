@@ -1,6 +1,8 @@
 // The scene table: the content makers' page shows the engine's table, the
 // rows are consistent, and a broken asset rule is named with its page.
 #include "demo/scenes.h"
+#include "scene_print.h"
+#include "scene_rules.h"
 
 #include <gtest/gtest.h>
 

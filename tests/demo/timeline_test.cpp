@@ -25,6 +25,9 @@ class TimelineTest : public ::testing::Test {
 protected:
     static inline std::filesystem::path old_dir;
     static inline cgm_pic *stars[2];
+    // The credits scene's start slot and its second half's.
+    static inline const int credits_slot = timeline_slot(scene_by_name("credits"), false);
+    static inline const int credits2_slot = timeline_slot(scene_by_name("credits"), true);
 
     // The demo loads data/ relative to the working directory. The assets are
     // loaded once: the demo never frees them, so a second load would leak.
@@ -45,7 +48,7 @@ protected:
         ASSERT_EQ(timeline_errorstr, nullptr) << timeline_errorstr;
         star_pic1 = stars[0];
         star_pic2 = stars[1];
-        writeri_init("data/fontti.raw");
+        writeri_init(SCENE_FONT_FILE);
         rings_init();
         mosaic_init(32);
         std::memset(pal16, 0, sizeof pal16);
@@ -398,8 +401,8 @@ TEST_F(TimelineTest, CreditsSecondHalf)
         frame(s.pos, s.ms);
         EXPECT_STREQ(textbuf, s.word) << "pos " << s.pos << ", " << s.ms << " ms";
         EXPECT_EQ(credit_pic, s.pic) << "pos " << s.pos;
-        EXPECT_EQ(scene_start[SLOT_CREDITS], 1000);
-        EXPECT_EQ(scene_start[SLOT_CREDITS2], s.second_start) << "pos " << s.pos;
+        EXPECT_EQ(scene_start[credits_slot], 1000);
+        EXPECT_EQ(scene_start[credits2_slot], s.second_start) << "pos " << s.pos;
         expect_colours(s.pic, s.pic == stompi ? "stompi" : "slappy");
         EXPECT_EQ(text_shown(vscr, 240, 100, s.word, 1, s.ms, 0), 1.0) << s.word;
     }
@@ -410,8 +413,8 @@ TEST_F(TimelineTest, CreditsSecondHalf)
 TEST_F(TimelineTest, CreditsEnteredInTheSecondHalf)
 {
     frame(2230, 5000);
-    EXPECT_EQ(scene_start[SLOT_CREDITS], 5000);
-    EXPECT_EQ(scene_start[SLOT_CREDITS2], 5000);
+    EXPECT_EQ(scene_start[credits_slot], 5000);
+    EXPECT_EQ(scene_start[credits2_slot], 5000);
     EXPECT_EQ(credit_pic, slappy);
     EXPECT_STREQ(textbuf, "funk"); // 25 mod 2 = 1
     EXPECT_EQ(pal16[255], rgb(128, 90, 0));
@@ -476,9 +479,8 @@ TEST_F(TimelineTest, SetUpsRunOnceAndSlotsKeepTheirStart)
     const struct {
         int32_t pos;
         int slot;
-    } scenes[] = {{0, SLOT_OPENING},     {200, SLOT_TITLE},      {400, SLOT_DRAWING}, {700, SLOT_SCROLLER},
-                  {900, SLOT_FISHSTARS}, {1100, SLOT_GREETINGS}, {1500, SLOT_DANCER}, {1800, SLOT_FISHRINGS},
-                  {2100, SLOT_CREDITS},  {2200, SLOT_CREDITS2},  {2300, SLOT_CLOSING}};
+    } scenes[] = {{0, 0},    {200, 1},  {400, 2},  {700, 3},  {900, 4},  {1100, 5},
+                  {1500, 6}, {1800, 7}, {2100, 8}, {2200, 9}, {2300, 10}}; // the credits' second half: slot 9
     int32_t ms = 0;
     for (const auto &s : scenes) {
         frame(s.pos, ms);
@@ -490,7 +492,7 @@ TEST_F(TimelineTest, SetUpsRunOnceAndSlotsKeepTheirStart)
     // The closing scene set entry 127 to (255, 220, 80); the opening's set-up
     // would set it to (255, 150, 150).
     frame(10, 17000);
-    EXPECT_EQ(scene_start[SLOT_OPENING], 0);
+    EXPECT_EQ(scene_start[0], 0);
     EXPECT_EQ(pal16[127], rgb(255, 220, 80));
     EXPECT_EQ(skale, 1000 - 17000 / 18);
     frame(400, 18000);

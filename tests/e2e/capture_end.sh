@@ -8,6 +8,7 @@
 CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 MODTRACE="$ZOOT_BUILD/tools/modtrace/modtrace"
+music_timing "$CAPTURE"
 
 # A module that runs through its 26 positions in 2.1 s: speed 1 (one tick a
 # row), positions 0-24 break to the next position after 4 rows, and position
@@ -41,21 +42,21 @@ end_sample() {
   local tick
   tick=$(awk '$2 >= 25 { print $1; exit }' "$WORK/trace")
   [ -n "$tick" ] || fail "$1: the module never reaches position 25"
-  echo $((tick * 938))
+  echo $((tick * TICK))
 }
 fixture_end=$(end_sample "$WORK/run")
-[ "$(awk -v s="$fixture_end" '$1 <= s / 938 + 5 && $2 >= 25' "$WORK/trace" | wc -l)" -eq 1 ] \
+[ "$(awk -v s="$fixture_end" -v t="$TICK" '$1 <= s / t + 5 && $2 >= 25' "$WORK/trace" | wc -l)" -eq 1 ] \
   || fail "position 25 of the test module lasts more than one tick"
 
 # Each capture's last frame i (the WAV lasts i + 1 frames) is the first one
-# whose time, i * 1000 / fps ms, reaches the end sample: (ms * 44100 / 1000).
+# whose time, i * 1000 / fps ms, reaches the end sample: (ms * RATE / 1000).
 # The test module at 1 to 1000 fps, and the demo's own at 1 fps.
 check_end() { # folder fps end-sample
   local dir=$1 fps=$2 end=$3 rc=0 frames last
   (cd "$dir" && timeout -k 5 120 "$CAPTURE" -q --fps "$fps" --wav "$WORK/end.wav") 2>"$WORK/err" || rc=$?
   [ "$rc" -eq 0 ] || { cat "$WORK/err" >&2; fail "$dir --fps $fps: status $rc"; }
-  frames=$(python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(-(-w.getnframes() * $fps // 44100))" "$WORK/end.wav")
-  heard() { echo $(( ($1 * 1000 / fps) * 44100 / 1000 )); }
+  frames=$(python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(-(-w.getnframes() * $fps // $RATE))" "$WORK/end.wav")
+  heard() { echo $(( ($1 * 1000 / fps) * RATE / 1000 )); }
   last=$((frames - 1))
   [ "$(heard "$last")" -ge "$end" ] && [ "$(heard $((last - 1)))" -lt "$end" ] \
     || fail "$dir --fps $fps: $frames frames; position 25 is heard from sample $end (last frame at $(heard "$last"))"

@@ -9,7 +9,7 @@ MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
 PNG="python3 $ZOOT_SRC/tests/e2e/png_info.py"
 
 # Position 10 (row 10 at speed 6) comes with tick 60, which starts at sample
-# 60 x 938 = 56280, heard at 1276.2 ms. A frame shows the position heard at
+# 56280 (60 ticks of the scene table's "tick" samples), heard at 1276.2 ms. A frame shows the position heard at
 # its time: the first frame at or after that is frame 77 (1283 ms at 60 fps),
 # the frame shown at 1.29 s; frame 76 (1266 ms, shown at 1.27 s) comes before.
 capture() { # out-dir

@@ -11,6 +11,18 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The demo's exact console output.
 expected_stdout() { printf '\n Zoot Ramble\nVideo init... done.\nMusic init... done.\n'; }
 
+# The music's timing as the scene table exports it for the checks that
+# measure the demo's sound (`zoot-capture --scene-table json`, the capture
+# tool given): sets RATE (samples a second), TICK (samples a player tick) and
+# BUFFER (samples an audio buffer).
+music_timing() { # zoot-capture
+  local timing
+  timing=$("$1" --scene-table json | python3 -c 'import json, sys
+t = json.load(sys.stdin)
+print(t["rate"], t["tick"], t["buffer"])') || fail "$1 --scene-table json: no music timing"
+  read -r RATE TICK BUFFER <<<"$timing"
+}
+
 # Runs the demo headless (dummy video, disk audio written flat out) from the
 # source tree; output in $WORK/stdout, $WORK/stderr, $WORK/audio.raw; sets rc.
 run_headless() {

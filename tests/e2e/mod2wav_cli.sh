@@ -2,15 +2,17 @@
 # the song alone ends where it comes back, and bad input gets one clear line.
 . "$(dirname "$0")/lib.bash"
 MOD2WAV="$ZOOT_BUILD/tools/mod2wav/mod2wav"
+CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
+music_timing "$CAPTURE"
 frames() { python3 -c "import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes(), w.getnchannels(), w.getsampwidth(), w.getframerate())" "$1"; }
 
 # (to a file first: grep -q would stop reading and end mod2wav with SIGPIPE)
 "$MOD2WAV" --help >"$WORK/help" || fail "--help failed"
 grep -q '^Usage: mod2wav FILE OUT.wav' "$WORK/help" || fail "--help"
 timeout -k 5 120 "$MOD2WAV" "$ZOOT_SRC/data/bigtune.mod" "$WORK/a.wav" --seconds 1.5 2>/dev/null || fail "--seconds run"
-[ "$(frames "$WORK/a.wav")" = "66150 1 2 44100" ] || fail "--seconds 1.5: $(frames "$WORK/a.wav")"
+[ "$(frames "$WORK/a.wav")" = "$((RATE * 3 / 2)) 1 2 $RATE" ] || fail "--seconds 1.5: $(frames "$WORK/a.wav")"
 
-# A one-pattern song: 64 rows at speed 6 are 384 ticks of 938 samples, then it
+# A one-pattern song: 64 rows at speed 6 are 384 ticks of TICK samples, then it
 # comes back to position 0.
 python3 - "$WORK/one.mod" "$WORK/tempo.mod" <<'PY'
 import struct, sys
@@ -26,7 +28,7 @@ rows[40 * 16 + 2:40 * 16 + 4] = bytes([0x0F, 0x40])         # row 40, channel 1:
 open(sys.argv[2], 'wb').write(m + rows + bytes([0, 60] * 16))
 PY
 timeout -k 5 120 "$MOD2WAV" "$WORK/one.mod" "$WORK/one.wav" 2>"$WORK/err" || fail "one-pattern song"
-[ "$(frames "$WORK/one.wav")" = "$((384 * 938)) 1 2 44100" ] || fail "one-pattern song: $(frames "$WORK/one.wav")"
+[ "$(frames "$WORK/one.wav")" = "$((384 * TICK)) 1 2 $RATE" ] || fail "one-pattern song: $(frames "$WORK/one.wav")"
 ! grep -q tempo "$WORK/err" || fail "tempo note without tempo commands: $(cat "$WORK/err")"
 
 # Tempo commands change nothing in the render, but are named once on stderr

@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     for (int i = 3; i < argc; i++)
         wanted.insert(std::strtol(argv[i], nullptr, 10));
 
-    scr = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+    scr = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, RGB565_RED, RGB565_GREEN, RGB565_BLUE, 0);
     if (!scr) {
         std::fprintf(stderr, "zoot-web-replay: no surface: %s\n", SDL_GetError());
         return 1;

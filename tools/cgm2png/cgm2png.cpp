@@ -4,7 +4,9 @@
 #include "cli.h"
 #include "common/screen.h"
 #include "demo/capture.h"
+#include "demo/palette.h"
 #include "demo/scenes.h"
+#include "scene_rules.h"
 #include "effects/staraz.h"
 #include "effects/writeri.h"
 #include "toolkit.h"
@@ -312,16 +314,11 @@ int main(int argc, char **argv)
 
     std::vector<uint8_t> rgb(320 * 200 * 3);
     for (int i = 0; i < 320 * 200; i++) {
-        uint32_t c = palette[chunky[i]];
+        const uint32_t c = rgb565 ? rgb565_shown(palette[chunky[i]]) : palette[chunky[i]];
         uint8_t *o = &rgb[static_cast<size_t>(i) * 3];
         o[0] = static_cast<uint8_t>(c >> 16);
         o[1] = static_cast<uint8_t>(c >> 8);
         o[2] = static_cast<uint8_t>(c);
-        if (rgb565) {
-            o[0] &= 0xF8;
-            o[1] &= 0xFC;
-            o[2] &= 0xF8;
-        }
     }
     // Tagged sRGB: the colours are the picture's own, for any viewer.
     std::string err = write_scaled(files[1], rgb.data(), zoom, true);

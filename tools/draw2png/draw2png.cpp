@@ -3,7 +3,9 @@
 // segment into a numbered PNG sequence.
 #include "cli.h"
 #include "common/screen.h"
+#include "demo/palette.h"
 #include "demo/scenes.h"
+#include "scene_rules.h"
 #include "effects/drawing.h"
 #include "toolkit.h"
 
@@ -67,14 +69,14 @@ static std::string write_buffer(const std::string &path, const uint8_t *chunky, 
 {
     uint32_t palette[256] = {};
     for (int index : {1, 2, 129, 130})
-        palette[index] = scene_colour_of(sc, index);
+        palette[index] = rgb565_shown(scene_colour_of(sc, index));
     std::vector<uint8_t> rgb(VSCR_SIZE * 3), big;
     for (int i = 0; i < VSCR_SIZE; i++) {
         uint32_t c = palette[chunky[i]];
         uint8_t *o = &rgb[static_cast<size_t>(i) * 3];
-        o[0] = static_cast<uint8_t>(c >> 16) & 0xF8;
-        o[1] = static_cast<uint8_t>(c >> 8) & 0xFC;
-        o[2] = static_cast<uint8_t>(c) & 0xF8;
+        o[0] = static_cast<uint8_t>(c >> 16);
+        o[1] = static_cast<uint8_t>(c >> 8);
+        o[2] = static_cast<uint8_t>(c);
     }
     enlarge(rgb.data(), VSCR_W, VSCR_H, zoom, big);
     std::string err = write_png(path, big.data(), VSCR_W * zoom, VSCR_H * zoom);

@@ -5,6 +5,7 @@
 #include "demo/capture.h"
 #include "demo/music_start.h"
 #include "demo/scenes.h"
+#include "scene_print.h"
 #include "effects/writeri.h"
 #include "music/mzx.h"
 #include "cli.h"
@@ -283,8 +284,8 @@ static int64_t open_inputs(request &r)
     std::string unreached = music_end_unreached(pt_songlen);
     if (!unreached.empty()) {
         if (r.duration < 0)
-            fail(std::string(MUSIC_FILE) + ": " + unreached + " (give --duration to capture it anyway)");
-        std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", MUSIC_FILE, unreached.c_str());
+            fail(std::string(SCENE_MUSIC_FILE) + ": " + unreached + " (give --duration to capture it anyway)");
+        std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", SCENE_MUSIC_FILE, unreached.c_str());
     }
     return max_frames;
 }
@@ -374,7 +375,7 @@ static bool run_frames(request &r, int64_t max_frames, std::vector<caption> &cap
             if (r.duration >= 0)
                 progress_bar(static_cast<double>(capture_frames), static_cast<double>(max_frames), ms / 1000.0, extra);
             else
-                progress_bar(ended ? 1 : pos, ended ? 1 : TIMELINE_END, ms / 1000.0, extra);
+                progress_bar(ended ? 1 : pos, ended ? 1 : SCENE_END, ms / 1000.0, extra);
         }
         if (ended)
             break;

@@ -14,7 +14,7 @@ namespace {
 
 SDL_Surface *surface565()
 {
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16, RGB565_RED, RGB565_GREEN, RGB565_BLUE, 0);
 }
 
 TEST(PresentRgba, Rgb565IsWhatSdlMapsOnA565Surface)
@@ -87,7 +87,7 @@ struct Surface565 {
     SDL_Surface *s;
     explicit Surface565(int pitch_pixels = SCREEN_W)
     {
-        s = SDL_CreateRGBSurface(SDL_SWSURFACE, pitch_pixels, SCREEN_H, 16, 0xF800, 0x07E0, 0x001F, 0);
+        s = SDL_CreateRGBSurface(SDL_SWSURFACE, pitch_pixels, SCREEN_H, 16, RGB565_RED, RGB565_GREEN, RGB565_BLUE, 0);
     }
     ~Surface565() { SDL_FreeSurface(s); }
 };
