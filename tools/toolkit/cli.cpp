@@ -44,6 +44,16 @@ bool cli_number(const std::string &text, double lo, double hi, double &out)
     return true;
 }
 
+std::vector<std::string> cli_split(const std::string &text, char sep)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
 bool cli_refuse(const char *tool, const std::string &option, const std::string &value, const std::string &allowed)
 {
     std::fprintf(stderr, "%s: %s: bad value '%s' (%s)\n", tool, option.c_str(), value.c_str(), allowed.c_str());

@@ -42,6 +42,10 @@ bool cli_refuse(const char *tool, const std::string &option, const std::string &
 bool cli_int(const std::string &text, long lo, long hi, int &out);
 bool cli_number(const std::string &text, double lo, double hi, double &out);
 
+// The parts of a list value such as "0,0,320,200" (split at `sep`), each
+// then read with cli_int or cli_number.
+std::vector<std::string> cli_split(const std::string &text, char sep = ',');
+
 // Option `take`s that read a whole number or a number from lo to hi into
 // `out`, or refuse it with cli_refuse: "a whole number from LO to HI", "a
 // number from LO to HI", or `allowed` when given.
