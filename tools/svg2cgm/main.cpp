@@ -185,6 +185,28 @@ static void emit(const region &r, int color, double tol, int depth, std::vector<
         emit(part, color, tol, depth + 1, out, dropped);
 }
 
+// Reads a --plan file into `plan`; false after saying why.
+static bool read_plan_file(const std::string &plan_file, std::map<int, entry> &plan)
+{
+    std::ifstream f(plan_file);
+    if (!f)
+        return refuse(TOOL, plan_file + ": cannot open: " + std::strerror(errno));
+    std::string line;
+    int ln = 0;
+    while (std::getline(f, line)) {
+        ln++;
+        line = line.substr(0, line.find('#'));
+        std::istringstream ls(line);
+        std::string idx, hex, kind;
+        if (!(ls >> idx))
+            continue;
+        ls >> hex >> kind;
+        if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
+            return refuse(TOOL, plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
+    }
+    return true;
+}
+
 // What the command line asks for.
 struct settings {
     inputs art;
@@ -194,8 +216,27 @@ struct settings {
     bool only_plan = false, stats = false;
     uint32_t matte = 0xffffff;
     std::map<int, entry> plan;
+    // The plan's files (--plan, --palette-from) in command-line order among
+    // its entries (--fixed, --reserve), read once the options are: a later
+    // source overrides an earlier one's entry.
+    std::vector<std::pair<std::string, std::string>> plan_sources;
     std::map<uint32_t, uint32_t> recolor;
 };
+
+// Load: the palette plan from its sources, in order. False after saying why.
+static bool read_plan(settings &set)
+{
+    for (const auto &[option, v] : set.plan_sources) {
+        std::string err;
+        if (option == "--plan" && !read_plan_file(v, set.plan))
+            return false;
+        if (option == "--palette-from" && !read_cgm_table(v, set.plan, err))
+            return refuse(TOOL, err);
+        if (option == "--fixed" || option == "--reserve")
+            parse_entry(v, set.plan, option == "--reserve");
+    }
+    return true;
+}
 
 // Options: reads the command line into `set` and checks it as a whole.
 // Returns -1 to go on, or the exit status (after --help, --version or a
@@ -203,13 +244,16 @@ struct settings {
 static int read_options(int argc, char **argv, settings &set)
 {
     set.art.tool = TOOL;
-    auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
     auto bad = [](const char *option, const std::string &v, const char *allowed) {
         return cli_refuse(TOOL, option, v, allowed);
     };
     auto entry_option = [&](const char *option, bool reserved) {
         return [&, option, reserved](const std::string &v) {
-            return parse_entry(v, set.plan, reserved) || bad(option, v, "I=RRGGBB with I from 1 to 99");
+            std::map<int, entry> scratch;
+            if (!parse_entry(v, scratch, reserved))
+                return bad(option, v, "I=RRGGBB with I from 1 to 99");
+            set.plan_sources.push_back({option, v});
+            return true;
         };
     };
     std::vector<cli_option> options = {
@@ -227,33 +271,11 @@ static int read_options(int argc, char **argv, settings &set)
         {"silhouette", 0, true, cli_int_option(TOOL, "--silhouette", 1, 99, &set.silhouette)},
         {"fixed", 0, true, entry_option("--fixed", false)},
         {"reserve", 0, true, entry_option("--reserve", true)},
-        {"plan", 0, true,
-         [&](const std::string &plan_file) {
-             std::ifstream f(plan_file);
-             if (!f)
-                 return refuse(plan_file + ": cannot open: " + std::strerror(errno));
-             std::string line;
-             int ln = 0;
-             while (std::getline(f, line)) {
-                 ln++;
-                 line = line.substr(0, line.find('#'));
-                 std::istringstream ls(line);
-                 std::string idx, hex, kind;
-                 if (!(ls >> idx))
-                     continue;
-                 ls >> hex >> kind;
-                 if (!parse_entry(idx + "=" + hex, set.plan, kind == "reserved") ||
-                     (!kind.empty() && kind != "reserved"))
-                     return refuse(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
-             }
-             return true;
-         }},
+        {"plan", 0, true, [&](const std::string &v) { return set.plan_sources.push_back({"--plan", v}), true; }},
         {"only-plan", 0, false, [&](const std::string &) { return set.only_plan = true; }},
         {"palette-from", 0, true,
          [&](const std::string &v) {
-             std::string err;
-             if (!read_cgm_table(v, set.plan, err))
-                 return refuse(err);
+             set.plan_sources.push_back({"--palette-from", v});
              return set.only_plan = true;
          }},
         {"recolor", 0, true,
@@ -275,6 +297,8 @@ static int read_options(int argc, char **argv, settings &set)
         return usage_error("no input (see --help)");
     if (set.first > set.last)
         return usage_error("--first is above --last");
+    if (!read_plan(set))
+        return 1;
     if (set.silhouette && !set.plan.count(set.silhouette))
         return usage_error("--silhouette index " + std::to_string(set.silhouette) + " has no --fixed colour");
     if (set.only_plan && set.plan.empty())

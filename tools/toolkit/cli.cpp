@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,7 @@ bool cli_int(const std::string &text, long lo, long hi, int &out)
     char *end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || errno || v < lo || v > hi)
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || *end || errno || v < lo || v > hi)
         return false;
     out = static_cast<int>(v);
     return true;
@@ -38,7 +39,7 @@ bool cli_number(const std::string &text, double lo, double hi, double &out)
     char *end = nullptr;
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || errno || !(v >= lo && v <= hi))
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || *end || errno || !(v >= lo && v <= hi))
         return false;
     out = v;
     return true;

@@ -61,6 +61,7 @@ struct cli_when {
     double seconds = 0;
     int32_t pos = -1; // the music position, or -1 for a time in seconds
 };
+// False for any other text, which leaves `out` as it was.
 bool cli_when_parse(const std::string &text, cli_when &out);
 // What cli_when_parse takes, in words: "seconds from 0 to 3600 or @POSITION".
 std::string cli_when_allowed();
