@@ -318,7 +318,8 @@ static void credits(const scene_frame &f)
     write_text(vscr, f, k, textbuf);
 }
 
-void timeline_fade(const cgm_pic *pic, const scene_colour &back, int32_t ms, void (*set)(int index, int r, int g, int b))
+void timeline_fade(const cgm_pic *pic, const scene_colour &back, int32_t ms,
+                   void (*set)(int index, int r, int g, int b))
 {
     int32_t mix = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(ms) / TIMELINE_FADE_MS));
     for (int k = 1; k <= 99; k++) {

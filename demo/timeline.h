@@ -69,7 +69,8 @@ extern const char *timeline_errorstr;
 // colour `back` to their own over TIMELINE_FADE_MS, each handed to `set`
 // (entry, r, g, b at 8 bits, as pal_set takes them) for scene time `ms`.
 constexpr int32_t TIMELINE_FADE_MS = 5000;
-void timeline_fade(const cgm_pic *pic, const scene_colour &back, int32_t ms, void (*set)(int index, int r, int g, int b));
+void timeline_fade(const cgm_pic *pic, const scene_colour &back, int32_t ms,
+                   void (*set)(int index, int r, int g, int b));
 
 // Loads the assets and prepares the effects; prints nothing (a bad font
 // leaves its warning in writeri_errorstr), opens no window.

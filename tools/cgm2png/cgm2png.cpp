@@ -123,7 +123,7 @@ static std::string write_scaled(const std::string &path, const uint8_t *rgb, int
 static const cli_scenes picture_scenes = {draws_picture, "a scene that draws a picture"};
 
 // The scenes that take --picture N for N above 1, each with its pictures in
-// order: "dancer: 1 strutter, 2 strutterblk; credits: ...".
+// order: "SCENE: 1 PICTURE, 2 PICTURE; SCENE: ...".
 static std::string picture_places()
 {
     std::string out;

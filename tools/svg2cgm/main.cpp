@@ -264,14 +264,18 @@ static int read_options(int argc, char **argv, settings &set)
          [&](const std::string &v) {
              return (cli_number(v, 0, DBL_MAX, set.tol) && set.tol > 0) || bad("--tolerance", v, "a number above 0");
          }},
-        {"min-area", 0, true, cli_number_option(TOOL, "--min-area", 0, DBL_MAX, &set.min_area, "a number of 0 or more")},
+        {"min-area", 0, true,
+         cli_number_option(TOOL, "--min-area", 0, DBL_MAX, &set.min_area, "a number of 0 or more")},
         {"snap", 0, true, cli_number_option(TOOL, "--snap", 0, DBL_MAX, &set.snap, "a number of 0 or more")},
         {"first", 0, true, cli_int_option(TOOL, "--first", 1, 99, &set.first)},
         {"last", 0, true, cli_int_option(TOOL, "--last", 1, 99, &set.last)},
         {"silhouette", 0, true, cli_int_option(TOOL, "--silhouette", 1, 99, &set.silhouette)},
         {"fixed", 0, true, entry_option("--fixed", false)},
         {"reserve", 0, true, entry_option("--reserve", true)},
-        {"plan", 0, true, [&](const std::string &v) { return set.plan_sources.push_back({"--plan", v}), true; }},
+        {"plan", 0, true,
+         [&](const std::string &v) {
+             return set.plan_sources.push_back({"--plan", v}), true;
+         }},
         {"only-plan", 0, false, [&](const std::string &) { return set.only_plan = true; }},
         {"palette-from", 0, true,
          [&](const std::string &v) {

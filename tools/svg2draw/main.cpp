@@ -118,7 +118,10 @@ static int read_options(int argc, char **argv, settings &set)
     };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return set.outpath = v, true; }},
-        {"box", 0, true, [&](const std::string &v) { return read_box(v, set) || bad("--box", v, "X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1"); }},
+        {"box", 0, true,
+         [&](const std::string &v) {
+             return read_box(v, set) || bad("--box", v, "X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
+         }},
         {"segments", 0, true,
          [&](const std::string &v) {
              int n;
@@ -132,7 +135,8 @@ static int read_options(int argc, char **argv, settings &set)
              return (cli_number(v, 0, DBL_MAX, set.tol) && set.tol > 0) || bad("--tolerance", v, "a number above 0");
          }},
         {"gap", 0, true, cli_number_option(TOOL, "--gap", 0, DBL_MAX, &set.gap, "a number of 0 or more")},
-        {"min-length", 0, true, cli_number_option(TOOL, "--min-length", 0, DBL_MAX, &set.min_len, "a number of 0 or more")},
+        {"min-length", 0, true,
+         cli_number_option(TOOL, "--min-length", 0, DBL_MAX, &set.min_len, "a number of 0 or more")},
         {"no-silhouette", 0, false, [&](const std::string &) { return !(set.silhouette = false); }},
         {"stats", 0, false, [&](const std::string &) { return set.stats = true; }},
         {"strict", 0, false, [&](const std::string &) { return set.art.strict = true; }},

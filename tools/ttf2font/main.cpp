@@ -90,7 +90,9 @@ static bool read_shadow(const std::string &v, request &r)
 // or a refusal).
 static int read_options(int argc, char **argv, request &r)
 {
-    auto inum = [](const char *name, int lo, int hi, int *out) { return cli_int_option("ttf2font", name, lo, hi, out); };
+    auto inum = [](const char *name, int lo, int hi, int *out) {
+        return cli_int_option("ttf2font", name, lo, hi, out);
+    };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return r.outpath = v, true; }},
         {"size", 0, true, inum("--size", 4, 64, &r.size)},
@@ -101,7 +103,8 @@ static int read_options(int argc, char **argv, request &r)
         {"threshold", 0, true, inum("--threshold", 1, 255, &r.threshold)},
         {"shadow", 0, true,
          [&](const std::string &v) {
-             return read_shadow(v, r) || cli_refuse("ttf2font", "--shadow", v, "DX,DY, each a whole number from -4 to 4");
+             return read_shadow(v, r) ||
+                    cli_refuse("ttf2font", "--shadow", v, "DX,DY, each a whole number from -4 to 4");
          }},
     };
     std::vector<std::string> fonts;
@@ -176,7 +179,8 @@ static void draw_glyph(FT_Face face, const request &r, int j, int baseline, std:
     for (int y = 0; y < g.h; y++)
         for (int x = 0; x < g.w; x++) {
             int cx = x0 + x, cy = baseline - g.top + y;
-            if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell && g.cov[static_cast<size_t>(y * g.w + x)] >= r.threshold)
+            if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell &&
+                g.cov[static_cast<size_t>(y * g.w + x)] >= r.threshold)
                 body[static_cast<size_t>(cy * cell + cx)] = 1;
         }
     const int outline = r.outline, sdx = r.sdx, sdy = r.sdy;

@@ -15,12 +15,11 @@ TEST(Cli, MomentsInSecondsOrAtAPosition)
         double seconds;
         int32_t pos;
     } cases[] = {
-        {"0", true, 0, -1},          {"12.5", true, 12.5, -1},    {"3600", true, 3600, -1},
-        {"3600.01", false, 7, 9},    {"-1", false, 7, 9},         {"@0", true, 7, 0},
-        {"@1600", true, 7, 1600},    {"@100000", true, 7, 100000}, {"@100001", false, 7, 9},
-        {"@-5", false, 7, 9},        {"@", false, 7, 9},          {"@1.5", false, 7, 9},
-        {"soon", false, 7, 9},       {"", false, 7, 9},           {"5s", false, 7, 9},
-        {"nan", false, 7, 9},        {"inf", false, 7, 9},
+        {"0", true, 0, -1},       {"12.5", true, 12.5, -1}, {"3600", true, 3600, -1}, {"3600.01", false, 7, 9},
+        {"-1", false, 7, 9},      {"@0", true, 7, 0},       {"@1600", true, 7, 1600}, {"@100000", true, 7, 100000},
+        {"@100001", false, 7, 9}, {"@-5", false, 7, 9},     {"@", false, 7, 9},       {"@1.5", false, 7, 9},
+        {"soon", false, 7, 9},    {"", false, 7, 9},        {"5s", false, 7, 9},      {"nan", false, 7, 9},
+        {"inf", false, 7, 9},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -653,8 +653,11 @@ TEST(Svg2cgm, ColourPlansAndLimits)
         EXPECT_TRUE(p->fill == 97 || p->fill == 98) << p->fill;
     // Bad options (status 2, bad usage) and inputs (status 1) fail with one
     // line, not a crash.
-    for (auto [args, status] : {std::pair{"--first 0", 2}, {"--fixed 100=ffffff", 2}, {"--plan /nonexistent", 1},
-                                {"--size x", 2}, {"/nonexistent.svg", 1}}) {
+    for (auto [args, status] : {std::pair{"--first 0", 2},
+                                {"--fixed 100=ffffff", 2},
+                                {"--plan /nonexistent", 1},
+                                {"--size x", 2},
+                                {"/nonexistent.svg", 1}}) {
         EXPECT_EQ(run(std::string(SVG2CGM) + " " + args + " " + in + " -o " + out, &err), status) << args;
         EXPECT_EQ(err.rfind("svg2cgm: ", 0), 0u) << args << ": " << err;
     }
