@@ -19,40 +19,46 @@
 #include <string>
 #include <vector>
 
-static const char usage[] =
-    "Usage: draw2png [options] DRAWING.txt OUTPUT.png\n"
-    "\n"
-    "Renders a line drawing (the stroke text format of data/afrogirl.txt and\n"
-    "data/stomper.txt) as the demo's drawing scenes do: two-pixel lines in a\n"
-    "320x200 buffer, in the scene's two colours. OUTPUT.png shows the finished\n"
-    "drawing; --frames adds its build-up, one segment every few milliseconds in\n"
-    "the scene's pace, as PNG frames that ffmpeg can make a video or GIF of, e.g.\n"
-    "  ffmpeg -framerate 60 -i DIR/frame-%06d.png build.gif\n"
-    "Exits with status 1 and one line on stderr if the demo's reader rejects the\n"
-    "drawing or a file cannot be written, 2 on a usage error.\n"
-    "\n"
-    "options:\n"
-    "  --scene NAME  whose colours and pace to use: drawing (dark green on green,\n"
-    "                a segment every 5 ms, as data/afrogirl.txt is drawn; the\n"
-    "                default) or greetings (dark red on pink, every 9 ms, as\n"
-    "                data/stomper.txt is drawn)\n"
-    "  --frames DIR  also write the build-up as DIR/frame-000000.png,\n"
-    "                frame-000001.png, ...: frame i shows what the scene shows\n"
-    "                i / fps seconds after its start, up to the first frame that\n"
-    "                shows the whole drawing\n"
-    "  --fps N       frames per second of the build-up (1-1000, default 60)\n"
-    "  --seconds S   end the build-up after S seconds (a scene may end before its\n"
-    "                drawing does)\n"
-    "  --steps N     instead of --fps: N frames, the last the whole drawing, the\n"
-    "                segments spread evenly over them (1-100000)\n"
-    "  --zoom N      write every pixel as an NxN block (default 1)\n"
-    "  --info        also print strokes, segments and the build-up's length, and\n"
-    "                check the drawing against the scene's rules (its segments,\n"
-    "                its ink, the boxes its texts need clear: a warning line on\n"
-    "                stderr names each broken rule, see\n"
-    "                docs/content.md#asset-rules)\n"
-    "  -h, --help    show this help and exit\n"
-    "  --version     show the version and exit\n";
+// The scene whose colours and pace draw2png uses unless told otherwise.
+static const char default_scene[] = "drawing";
+
+// The help's --scene entry, made from the scene table.
+static std::string scene_help();
+
+// The help.
+static std::string usage_text()
+{
+    return "Usage: draw2png [options] DRAWING.txt OUTPUT.png\n"
+           "\n"
+           "Renders a line drawing (the stroke text format of data/afrogirl.txt and\n"
+           "data/stomper.txt) as the demo's drawing scenes do: two-pixel lines in a\n"
+           "320x200 buffer, in the scene's two colours. OUTPUT.png shows the finished\n"
+           "drawing; --frames adds its build-up, one segment every few milliseconds in\n"
+           "the scene's pace, as PNG frames that ffmpeg can make a video or GIF of, e.g.\n"
+           "  ffmpeg -framerate 60 -i DIR/frame-%06d.png build.gif\n"
+           "Exits with status 1 and one line on stderr if the demo's reader rejects the\n"
+           "drawing or a file cannot be written, 2 on a usage error.\n"
+           "\n"
+           "options:\n" +
+           scene_help() +
+           "  --frames DIR  also write the build-up as DIR/frame-000000.png,\n"
+           "                frame-000001.png, ...: frame i shows what the scene shows\n"
+           "                i / fps seconds after its start, up to the first frame that\n"
+           "                shows the whole drawing\n"
+           "  --fps N       frames per second of the build-up (1-1000, default 60)\n"
+           "  --seconds S   end the build-up after S seconds (a scene may end before its\n"
+           "                drawing does)\n"
+           "  --steps N     instead of --fps: N frames, the last the whole drawing, the\n"
+           "                segments spread evenly over them (1-100000)\n"
+           "  --zoom N      write every pixel as an NxN block (default 1)\n"
+           "  --info        also print strokes, segments and the build-up's length, and\n"
+           "                check the drawing against the scene's rules (its segments,\n"
+           "                its ink, the boxes its texts need clear: a warning line on\n"
+           "                stderr names each broken rule, see\n"
+           "                docs/content.md#asset-rules)\n"
+           "  -h, --help    show this help and exit\n"
+           "  --version     show the version and exit\n";
+}
 
 // The scene's colour for entry `index` (black when it sets none).
 static uint32_t scene_colour_of(const scene_def &sc, int index)
@@ -61,6 +67,33 @@ static uint32_t scene_colour_of(const scene_def &sc, int index)
         if (c.index == index)
             return static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b;
     return 0;
+}
+
+static bool draws_lines(const scene_def &sc)
+{
+    return sc.ms_per_segment != 0;
+}
+
+static std::string scene_help()
+{
+    std::string text = "whose colours and pace to use:", sep = " ";
+    int left = 0;
+    for (const scene_def &sc : scenes)
+        left += draws_lines(sc);
+    for (const scene_def &sc : scenes) {
+        if (!draws_lines(sc))
+            continue;
+        char about[160];
+        std::snprintf(about, sizeof about, " (ink %06x on %06x, a segment every %d ms", scene_colour_of(sc, 2),
+                      scene_colour_of(sc, 1), static_cast<int>(sc.ms_per_segment));
+        text += sep + scene_option_name(sc) + about;
+        for (const scene_asset &a : sc.assets)
+            if (a.kind == ASSET_DRAWING)
+                text += std::string(", as ") + a.file + " is drawn";
+        text += scene_option_name(sc) == default_scene ? "; the default)" : ")";
+        sep = --left == 1 ? " or " : ", ";
+    }
+    return cli_help_entry("  --scene NAME  ", text);
 }
 
 // The buffer through the scene's colours, each pixel a zoom x zoom block, as
@@ -83,14 +116,9 @@ static std::string write_buffer(const std::string &path, const uint8_t *chunky, 
     return err.empty() ? "" : path + ": " + err;
 }
 
-static bool draws_lines(const scene_def &sc)
-{
-    return sc.ms_per_segment != 0;
-}
-
 // What the command line asks for.
 struct request {
-    int scene = scene_by_name("drawing");
+    int scene = scene_by_name(default_scene);
     std::string frames_dir, in, out;
     int fps = 60, steps = 0, zoom = 1;
     double seconds = -1;
@@ -114,10 +142,11 @@ static int read_options(int argc, char **argv, request &r)
         {"info", 0, false, [&](const std::string &) { return r.info = true; }},
     };
     std::vector<std::string> files;
-    if (int status = cli_parse("draw2png", usage, argc, argv, options, files); status >= 0)
+    const std::string usage = usage_text();
+    if (int status = cli_parse("draw2png", usage.c_str(), argc, argv, options, files); status >= 0)
         return status;
     if (files.size() != 2) {
-        std::fputs(usage, stderr);
+        std::fputs(usage.c_str(), stderr);
         return CLI_USAGE;
     }
     if (r.steps && r.seconds >= 0) {

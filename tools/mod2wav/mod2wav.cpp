@@ -17,7 +17,8 @@ static constexpr int BUFFER = MZX_BUFFER;
 // Callback buffers rendered per write to the file.
 static constexpr int BATCH = 16;
 
-static const char usage_text[] =
+// The help (with the hour a render lasts at most from the engine).
+static const std::string usage_text =
     "Usage: mod2wav FILE OUT.wav [--seconds N]\n"
     "\n"
     "Renders the MOD module FILE into OUT.wav (16-bit mono, 44100 Hz) through the\n"
@@ -37,7 +38,9 @@ static const char usage_text[] =
     "The demo ends at song position 25: a module of fewer than 26 positions gets a\n"
     "warning on stderr, since it would never end the demo.\n"
     "\n"
-    "  --seconds N   render exactly N seconds (0 to 3600), looping the song\n"
+    "  --seconds N   render exactly N seconds (0 to " +
+    std::to_string(MZX_MAX_SECONDS) +
+    "), looping the song\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -152,10 +155,10 @@ static int read_options(int argc, char **argv, double &seconds, std::vector<std:
     std::vector<cli_option> options = {
         {"seconds", 0, true, cli_number_option("mod2wav", "--seconds", 0, MZX_MAX_SECONDS, &seconds)},
     };
-    if (int status = cli_parse("mod2wav", usage_text, argc, argv, options, files); status >= 0)
+    if (int status = cli_parse("mod2wav", usage_text.c_str(), argc, argv, options, files); status >= 0)
         return status;
     if (files.size() != 2) {
-        std::fputs(usage_text, stderr);
+        std::fputs(usage_text.c_str(), stderr);
         if (files.size() > 2)
             std::fputs("mod2wav: too many arguments\n", stderr);
         return CLI_USAGE;

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-static const char usage_text[] =
+// The help (with the hour a capture lasts at most from the engine).
+static const std::string usage_text =
     "Usage: zoot-capture [OPTIONS] OUTPUT...\n"
     "\n"
     "Renders the demo offline, with no window and no sound card, from the folder\n"
@@ -64,7 +65,9 @@ static const char usage_text[] =
     "\n"
     "Options:\n"
     "  --fps N             frames per second of the virtual clock (1-1000, default 60)\n"
-    "  --duration S        capture at most S seconds (0-3600; default: until the end)\n"
+    "  --duration S        capture at most S seconds (0-" +
+    std::to_string(MZX_MAX_SECONDS) +
+    "; default: until the end)\n"
     "  --scale N           enlarge --frames, --frame and --video pictures N times,\n"
     "                      pixel by pixel (1-8, default 1)\n"
     "  --font FILE         TrueType font of the contact sheet's labels\n"
@@ -188,7 +191,7 @@ static request parse_options(int argc, char **argv)
          }},
     };
     std::vector<std::string> stray;
-    if (int status = cli_parse("zoot-capture", usage_text, argc, argv, options, stray); status >= 0)
+    if (int status = cli_parse("zoot-capture", usage_text.c_str(), argc, argv, options, stray); status >= 0)
         std::exit(status);
     if (!stray.empty())
         bad_usage("unknown argument " + stray[0]);
