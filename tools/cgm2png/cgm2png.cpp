@@ -119,6 +119,11 @@ static std::string write_scaled(const std::string &path, const uint8_t *rgb, int
     return err.empty() ? "" : path + ": " + err;
 }
 
+static bool has_two_pictures(const scene_def &sc)
+{
+    return scene_picture(sc, 2) != nullptr;
+}
+
 // The scenes --scene takes: those that draw pictures of their own.
 static const cli_scenes picture_scenes = {draws_picture, "a scene that draws a picture"};
 
@@ -128,7 +133,7 @@ static std::string picture_places()
 {
     std::string out;
     for (const scene_def &sc : scenes) {
-        if (!scene_picture(sc, 2))
+        if (!has_two_pictures(sc))
             continue;
         out += (out.empty() ? "" : "; ") + scene_option_name(sc) + ":";
         int n = 0;
@@ -146,18 +151,24 @@ static std::string picture_places()
 // colours), ... or closing".
 static std::string scene_list()
 {
-    std::string names = cli_scene_names(picture_scenes, " or ");
+    std::vector<std::string> items;
     for (const scene_def &sc : scenes) {
-        if (!draws_picture(sc) || !scene_picture(sc, 2))
+        if (!draws_picture(sc))
             continue;
-        std::string name = scene_option_name(sc), note = " (both pictures";
-        for (const scene_asset &a : sc.assets)
-            if (a.kind == ASSET_PICTURE && a.colours_of)
-                note += "; the second is drawn in the first's colours";
-        size_t at = names.find(name);
-        names.insert(at + name.size(), note + ")");
+        std::string item = scene_option_name(sc);
+        if (has_two_pictures(sc)) {
+            item += " (both pictures";
+            for (const scene_asset &a : sc.assets)
+                if (a.kind == ASSET_PICTURE && a.colours_of)
+                    item += "; the second is drawn in the first's colours";
+            item += ")";
+        }
+        items.push_back(item);
     }
-    return names;
+    std::string out;
+    for (size_t i = 0; i < items.size(); i++)
+        out += (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") + items[i];
+    return out;
 }
 
 // The help, with the scenes and their pictures from the scene table.
@@ -278,10 +289,7 @@ static int check_options(const request &r)
         return CLI_USAGE;
     }
     if (r.picture && (r.scene < 0 || !scene_picture(scenes[r.scene], r.picture))) {
-        std::string two;
-        for (const scene_def &sc : scenes)
-            if (scene_picture(sc, 2))
-                two += (two.empty() ? "" : ", ") + scene_option_name(sc);
+        std::string two = cli_scene_names({has_two_pictures, ""});
         std::fprintf(stderr, "cgm2png: --picture %d needs --scene with %s\n", r.picture,
                      r.picture == 1 ? "a picture" : ("two pictures (" + two + ")").c_str());
         return CLI_USAGE;

@@ -1,16 +1,13 @@
 // The --scene option, read from the scene table.
 #include "cli_scene.h"
 
-std::string cli_scene_names(const cli_scenes &which, const char *last)
+std::string cli_scene_names(const cli_scenes &which)
 {
-    std::string names, prev;
+    std::string names;
     for (const scene_def &sc : scenes)
-        if (which.fits(sc)) {
-            if (!prev.empty())
-                names += (names.empty() ? "" : ", ") + prev;
-            prev = scene_option_name(sc);
-        }
-    return names.empty() ? prev : names + last + prev;
+        if (which.fits(sc))
+            names += (names.empty() ? "" : ", ") + scene_option_name(sc);
+    return names;
 }
 
 cli_take cli_scene_option(const char *tool, const char *name, const cli_scenes &which, int *out)

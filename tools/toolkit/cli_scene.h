@@ -15,8 +15,8 @@ struct cli_scenes {
 };
 
 // The names of the scenes that fit, as the tools take them, in the table's
-// order: "drawing, greetings" (`last` before the last one: " or ").
-std::string cli_scene_names(const cli_scenes &which, const char *last = ", ");
+// order: "drawing, greetings".
+std::string cli_scene_names(const cli_scenes &which);
 
 // An option's `take` that reads a scene's name (either form) into `out` (its
 // index in the table), or refuses it with cli_refuse, naming the scenes that
