@@ -137,7 +137,7 @@ static bool first_frame(int slot)
 static void setup_palette(const scene_def &sc)
 {
     if (sc.frompic && sc.assets[0].pic && *sc.assets[0].pic)
-        pal_frompic(*sc.assets[0].pic, sc.blend_r, sc.blend_g, sc.blend_b, 100);
+        pal_frompic(*sc.assets[0].pic, sc.blend_r, sc.blend_g, sc.blend_b, PAL_PICTURE_COLOURS);
     set_colours(sc.colours, SCENE_MAX_COLOURS);
 }
 
@@ -306,7 +306,7 @@ static void credits(const scene_frame &f)
     const int second_half = timeline_slot(f.index, true);
     if (f.pos >= sc.second_half && first_frame(second_half)) {
         if (slappy)
-            pal_frompic(slappy, sc.blend_r, sc.blend_g, sc.blend_b, 100);
+            pal_frompic(slappy, sc.blend_r, sc.blend_g, sc.blend_b, PAL_PICTURE_COLOURS);
         credit_pic = slappy;
     }
     // Pulses with frame_ms, not with the scene's time.
@@ -319,22 +319,26 @@ static void credits(const scene_frame &f)
     write_text(vscr, f, k, textbuf);
 }
 
+void timeline_fade(const cgm_pic *pic, const scene_colour &back, int32_t ms,
+                   void (*set)(int index, int r, int g, int b))
+{
+    int32_t mix = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(ms) / TIMELINE_FADE_MS));
+    for (int k = 1; k <= 99; k++) {
+        uint32_t c = pic->colors[k];
+        int32_t R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
+        set(k, (back.r * (255 - mix) + mix * R) >> 8, (back.g * (255 - mix) + mix * G) >> 8,
+            (back.b * (255 - mix) + mix * B) >> 8);
+    }
+}
+
 static void closing(const scene_frame &f)
 {
     const scene_def &sc = f.sc;
     const scene_colour &back = sc.colours[0];
     if (f.setup)
         setup_palette(sc);
-    // Colours 1-99 fade from the background colour to bottles' own over 5 s.
-    int32_t mix = static_cast<int32_t>(std::min<int64_t>(255, 255 * static_cast<int64_t>(f.e) / 5000));
-    if (bottles) {
-        for (int k = 1; k <= 99; k++) {
-            uint32_t c = bottles->colors[k];
-            int32_t R = (c >> 16) & 0xFF, G = (c >> 8) & 0xFF, B = c & 0xFF;
-            pal_set(k, (back.r * (255 - mix) + mix * R) >> 8, (back.g * (255 - mix) + mix * G) >> 8,
-                    (back.b * (255 - mix) + mix * B) >> 8);
-        }
-    }
+    if (bottles)
+        timeline_fade(bottles, back, f.e, pal_set);
     fill(sc.background);
     place(bottles, sc.px, sc.py, f.e / sc.ms_per_step + sc.skale);
     if (f.pos >= SCENE_END)

@@ -46,6 +46,13 @@ extern const cgm_pic *timeline_placed;
 // that cannot be read is not an error: texts then draw as solid blocks.)
 extern const char *timeline_errorstr;
 
+// The closing scene's fade: colours 1-99 of `pic` go from the background
+// colour `back` to their own over TIMELINE_FADE_MS, each handed to `set`
+// (entry, r, g, b at 8 bits, as pal_set takes them) for scene time `ms`.
+constexpr int32_t TIMELINE_FADE_MS = 5000;
+void timeline_fade(const cgm_pic *pic, const scene_colour &back, int32_t ms,
+                   void (*set)(int index, int r, int g, int b));
+
 // Loads the assets and prepares the effects; prints nothing (a bad font
 // leaves its warning in writeri_errorstr), opens no window.
 void timeline_init();

@@ -11,7 +11,7 @@ endif()
 if(ZOOT_TOOLS AND NOT ZOOT_FUZZ)
   file(GLOB ZOOT_CONTENT_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/content/tools/*.cpp)
   add_executable(content_tool_tests ${ZOOT_CONTENT_TOOL_TESTS})
-  target_link_libraries(content_tool_tests PRIVATE zoot_svgart GTest::gtest GTest::gtest_main)
+  target_link_libraries(content_tool_tests PRIVATE zoot_svgart zoot_cli GTest::gtest GTest::gtest_main)
   target_compile_definitions(content_tool_tests PRIVATE
     SVG2CGM="$<TARGET_FILE:svg2cgm>" SVG2DRAW="$<TARGET_FILE:svg2draw>" TTF2FONT="$<TARGET_FILE:ttf2font>")
   add_dependencies(content_tool_tests svg2cgm svg2draw ttf2font)

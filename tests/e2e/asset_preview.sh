@@ -127,7 +127,7 @@ while IFS='|' read -r dir opts status msg; do
   [ "$rc" -eq "$status" ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -qF -- "$msg" "$WORK/err" ||
     fail "cgm2png $opts in $dir: status $rc, $(cat "$WORK/err")"
 done <<CASES
-$ZOOT_SRC|--scene title|2|no scene 'title' draws a picture
+$ZOOT_SRC|--scene title|2|--scene: bad value 'title' (a scene that draws a picture: opening, fish-stars, dancer, fish-rings, credits, closing)
 $ZOOT_SRC|--scene opening --at 100|1|the scene has ended by then
 $ZOOT_SRC|--scene opening --at @700|1|not in the scene
 $ZOOT_SRC|--scene closing --skale 40|2|takes no --px

@@ -1,5 +1,5 @@
-# zoot-capture's command line: --help, one clear line and status 1 for every
-# bad option or unwritable output, a missing asset named with its reason,
+# zoot-capture's command line: --help, one clear line and status 2 for every
+# bad option, 1 for an unwritable output, a missing asset named with its reason,
 # and the video: a clear message without ffmpeg, H.264 with AAC sound of the
 # captured length with it.
 . "$(dirname "$0")/lib.bash"
@@ -7,34 +7,35 @@ CAPTURE="$ZOOT_BUILD/tools/zoot-capture/zoot-capture"
 
 "$CAPTURE" --help | grep -q '^Usage: zoot-capture \[OPTIONS\] OUTPUT' || fail "--help"
 
-# Runs the capture from $2 (a folder) with the remaining arguments; expects
-# status 1 and one stderr line matching $1.
-refused() {
-  local want=$1 dir=$2 rc=0; shift 2
+# Runs the capture from $3 (a folder) with the remaining arguments; expects
+# status $1 and one stderr line matching $2.
+refused_with() {
+  local status=$1 want=$2 dir=$3 rc=0; shift 3
   (cd "$dir" && timeout -k 5 60 "$CAPTURE" "$@" >/dev/null 2>"$WORK/err") || rc=$?
-  [ "$rc" -eq 1 ] || fail "$*: exit status $rc, expected 1"
+  [ "$rc" -eq "$status" ] || fail "$*: exit status $rc, expected $status"
   [ "$(grep -c . "$WORK/err")" -eq 1 ] && grep -q -e "$want" "$WORK/err" \
     || { cat "$WORK/err" >&2; fail "$*: expected one line matching '$want'"; }
 }
-while IFS='|' read -r want args; do
+refused() { refused_with 1 "$@"; }
+while IFS='|' read -r status want args; do
   # shellcheck disable=SC2086
-  refused "$want" "$ZOOT_SRC" $args
+  refused_with "$status" "$want" "$ZOOT_SRC" $args
 done <<'CASES'
-nothing to write|--fps 30
---fps: not a whole number|--fps 0 --wav x.wav
---fps: not a whole number|--fps 2x --wav x.wav
---fps needs a value|--wav x.wav --fps
---duration: not a number|--duration -1 --wav x.wav
---scale: not a whole number|--scale 9 --frames d
---frame: expected WHEN:FILE|--frame 1.5
---frame: not a time|--frame soon:x.png
---frame: not a music position|--frame @x:x.png
---frame 5 s: after the end|--duration 4 --frame 5:x.png
---frame @1600: the capture ended at 0.98 s, music position 7$|-q --duration 1 --frame @1600:x.png
---video: the file name must end in|--video out.avi
-unknown option --bogus|--bogus --wav x.wav
---font: /nonexistent.ttf: not a font FreeType can read|--sheet x.png --font /nonexistent.ttf
-unknown argument stray|stray --wav x.wav
+2|nothing to write|--fps 30
+2|--fps: bad value '0' (a whole number from 1 to 1000)$|--fps 0 --wav x.wav
+2|--fps: bad value '2x' (a whole number from 1 to 1000)$|--fps 2x --wav x.wav
+2|--fps needs a value|--wav x.wav --fps
+2|--duration: bad value '-1' (a number from 0 to 3600)$|--duration -1 --wav x.wav
+2|--scale: bad value '9' (a whole number from 1 to 8)$|--scale 9 --frames d
+2|--frame: bad value '1.5' (WHEN:FILE|--frame 1.5
+2|--frame: bad value 'soon:x.png' (WHEN:FILE, WHEN seconds from 0 to 3600 or @POSITION)$|--frame soon:x.png
+2|--frame: bad value '@x:x.png' (WHEN:FILE, WHEN seconds|--frame @x:x.png
+2|--frame 5 s: after the end|--duration 4 --frame 5:x.png
+1|--frame @1600: the capture ended at 0.98 s, music position 7$|-q --duration 1 --frame @1600:x.png
+2|--video: bad value 'out.avi' (a file name ending in .mp4, .mkv or .mov)$|--video out.avi
+2|unknown option --bogus|--bogus --wav x.wav
+1|--font: /nonexistent.ttf: not a font FreeType can read|--sheet x.png --font /nonexistent.ttf
+2|unknown argument stray|stray --wav x.wav
 CASES
 refused "nowhere/x.wav: cannot write" "$ZOOT_SRC" -q --duration 0.1 --wav "$WORK/nowhere/x.wav"
 # With ffmpeg hidden from the search path, --video is refused before any work.
@@ -66,7 +67,7 @@ touch "$WORK/capfile"
 refused "capfile: not a folder" "$ZOOT_SRC" --captions "$WORK/capfile"
 "$CAPTURE" --scene-table md >"$WORK/table.md" && grep -q '^| 7 dancer | 1500-1799 |' "$WORK/table.md" \
   || fail "--scene-table md"
-refused "--scene-table: expected md or json" "$ZOOT_SRC" --scene-table html
+refused_with 2 "--scene-table: bad value 'html' (md or json)" "$ZOOT_SRC" --scene-table html
 
 if command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null; then
   for v in v w; do

@@ -1,7 +1,8 @@
 # The command line every tool shares: --version names the tool, the
 # project's version and the licence, --help is a page help2man can turn into a manual (a
 # "Usage:" line first, options under their --long names), and an unknown
-# option or a missing value is refused with one line.
+# option or a missing value is refused with one line and status 2, as bad
+# usage is in every tool.
 . "$(dirname "$0")/lib.bash"
 version=$(sed -n 's/^project(zoot_ramble VERSION \([0-9.]*\).*/\1/p' "$ZOOT_SRC/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
@@ -18,11 +19,11 @@ while IFS='|' read -r tool valued; do
   done
   "$bin" -h | cmp -s - "$WORK/help" || fail "$tool -h differs from --help"
   rc=0; "$bin" --no-such-option x y >/dev/null 2>"$WORK/err" || rc=$?
-  [ "$rc" -ne 0 ] && [ "$(cat "$WORK/err")" = "$tool: unknown option --no-such-option (see --help)" ] \
+  [ "$rc" -eq 2 ] && [ "$(cat "$WORK/err")" = "$tool: unknown option --no-such-option (see --help)" ] \
     || fail "$tool --no-such-option: status $rc, $(cat "$WORK/err")"
   if [ -n "$valued" ]; then
     rc=0; "$bin" x "$valued" >/dev/null 2>"$WORK/err" || rc=$?
-    [ "$rc" -ne 0 ] && [ "$(cat "$WORK/err")" = "$tool: $valued needs a value (see --help)" ] \
+    [ "$rc" -eq 2 ] && [ "$(cat "$WORK/err")" = "$tool: $valued needs a value (see --help)" ] \
       || fail "$tool x $valued: status $rc, $(cat "$WORK/err")"
   fi
   if command -v help2man >/dev/null; then

@@ -16,10 +16,9 @@
 static constexpr int BUFFER = MZX_BUFFER;
 // Callback buffers rendered per write to the file.
 static constexpr int BATCH = 16;
-// Without --seconds, a song that never comes back is cut here.
-static constexpr int64_t MAX_SECONDS = 3600;
 
-static const char usage_text[] =
+// The help (with the hour a render lasts at most from the engine).
+static const std::string usage_text =
     "Usage: mod2wav FILE OUT.wav [--seconds N]\n"
     "\n"
     "Renders the MOD module FILE into OUT.wav (16-bit mono, 44100 Hz) through the\n"
@@ -39,11 +38,14 @@ static const char usage_text[] =
     "The demo ends at song position 25: a module of fewer than 26 positions gets a\n"
     "warning on stderr, since it would never end the demo.\n"
     "\n"
-    "  --seconds N   render exactly N seconds (0 to 3600), looping the song\n"
+    "  --seconds N   render exactly N seconds (0 to " +
+    std::to_string(MZX_MAX_SECONDS) +
+    "), looping the song\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
-    "A progress bar goes to stderr. Exit status 0 on success, 1 on any error.\n";
+    "A progress bar goes to stderr. Exit status 0 on success, 1 on any error, 2 on\n"
+    "a usage error.\n";
 
 [[noreturn]] static void fail(const std::string &msg)
 {
@@ -146,46 +148,36 @@ static double seconds_of(int64_t samples)
     return static_cast<double>(samples) / MZX_OUTRATE;
 }
 
-int main(int argc, char **argv)
+// Options: the seconds to render (-1: the song once) and the files, or the
+// status to exit with (after --help, --version or a refusal).
+static int read_options(int argc, char **argv, double &seconds, std::vector<std::string> &files)
 {
-    double seconds = -1;
     std::vector<cli_option> options = {
-        {"seconds", 0, true,
-         [&](const std::string &v) {
-             if (!cli_number(v, 0, MAX_SECONDS, seconds))
-                 fail("--seconds: not a number of seconds from 0 to 3600: " + v);
-             return true;
-         }},
+        {"seconds", 0, true, cli_number_option("mod2wav", "--seconds", 0, MZX_MAX_SECONDS, &seconds)},
     };
-    std::vector<std::string> files;
-    if (int status = cli_parse("mod2wav", usage_text, argc, argv, options, files); status >= 0)
+    if (int status = cli_parse("mod2wav", usage_text.c_str(), argc, argv, options, files); status >= 0)
         return status;
     if (files.size() != 2) {
-        std::fputs(usage_text, stderr);
+        std::fputs(usage_text.c_str(), stderr);
         if (files.size() > 2)
-            fail("too many arguments");
-        return 1;
+            std::fputs("mod2wav: too many arguments\n", stderr);
+        return CLI_USAGE;
     }
-    const char *in = files[0].c_str(), *out = files[1].c_str();
+    return -1;
+}
 
-    std::string why;
-    if (!music_open_offline(in, why))
-        fail(std::string(in) + ": " + why);
-    // Rendered all the same; the note is for whoever means it for the demo.
-    std::string unreached = music_end_unreached(pt_songlen);
-    if (!unreached.empty())
-        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached.c_str());
-    mzx_tickhook = on_tick;
-
-    // The WAV is written buffer by buffer as it is rendered: the song's end
-    // is found at the start of the repeating row's tick, which lies inside
-    // the buffer that started it, so nothing needs to be held back.
+// Render: the module into `out` buffer by buffer, `limit` samples at most
+// (without --seconds, up to where the song comes back). The WAV is written
+// as it is rendered: the song's end is found at the start of the repeating
+// row's tick, which lies inside the buffer that started it, so nothing needs
+// to be held back. Returns the samples written.
+static int64_t render(const char *out, double seconds)
+{
     wav_file wav;
     if (std::string err = wav_open(wav, out, MZX_OUTRATE); !err.empty())
         fail(std::string(out) + ": " + err);
-
     int64_t span = mzx_ticklength(MUSIC_TICKRATE);
-    int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : MAX_SECONDS * MZX_OUTRATE;
+    int64_t limit = seconds >= 0 ? static_cast<int64_t>(seconds * MZX_OUTRATE) : int64_t{MZX_MAX_SECONDS} * MZX_OUTRATE;
     int64_t written = 0;
     std::vector<int16_t> buf(static_cast<size_t>(BUFFER) * BATCH);
     int buffers = 0;
@@ -220,9 +212,30 @@ int main(int argc, char **argv)
     }
     if (std::string err = wav_close(wav); !err.empty())
         fail(std::string(out) + ": " + err);
+    return written;
+}
+
+int main(int argc, char **argv)
+{
+    double seconds = -1;
+    std::vector<std::string> files;
+    if (int status = read_options(argc, argv, seconds, files); status >= 0)
+        return status;
+    const char *in = files[0].c_str(), *out = files[1].c_str();
+
+    std::string why;
+    if (!music_open_offline(in, why))
+        fail(std::string(in) + ": " + why);
+    // Rendered all the same; the note is for whoever means it for the demo.
+    std::string unreached = music_end_unreached(pt_songlen);
+    if (!unreached.empty())
+        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached.c_str());
+    mzx_tickhook = on_tick;
+
+    int64_t written = render(out, seconds);
     if (seconds < 0 && loop_tick < 0)
         std::fprintf(stderr, "\nmod2wav: the song did not come back within %d s; cut there\n",
-                     static_cast<int>(MAX_SECONDS));
+                     static_cast<int>(MZX_MAX_SECONDS));
     progress_bar(1, 1, seconds_of(written));
     std::fputc('\n', stderr);
     warn_tempo();

@@ -6,6 +6,7 @@
 #include "music/sd.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,7 @@ const char usage_text[] =
     "sent to that channel's voice (0 before anything was sent). A module the\n"
     "loader rejects prints the loader's message on stderr and exits with 1; one of\n"
     "fewer than 26 song positions, which would never end the demo (it ends at\n"
-    "song position 25), gets a warning on stderr.\n"
+    "song position 25), gets a warning on stderr. Bad usage exits with 2.\n"
     "\n"
     "  -h, --help    show this help and exit\n"
     "  --version     show the version and exit\n";
@@ -58,22 +59,16 @@ void install_table()
 int main(int argc, char **argv)
 {
     std::vector<std::string> args;
-    if (int status = cli_parse("modtrace", usage_text, argc, argv, {}, args, 2); status >= 0)
+    if (int status = cli_parse("modtrace", usage_text, argc, argv, {}, args); status >= 0)
         return status;
     if (args.empty() || args.size() > 2) {
         std::fputs(usage_text, stderr);
-        return 2;
+        return CLI_USAGE;
     }
-    long ticks = 1000;
-    if (args.size() == 2) {
-        const char *t = args[1].c_str();
-        char *end = nullptr;
-        errno = 0;
-        ticks = std::strtol(t, &end, 10);
-        if (errno != 0 || end == t || *end != 0 || ticks < 0) {
-            std::fprintf(stderr, "modtrace: TICKS must be a number of 0 or more, not \"%s\"\n", t);
-            return 2;
-        }
+    int ticks = 1000;
+    if (args.size() == 2 && !cli_int(args[1], 0, INT_MAX, ticks)) {
+        cli_refuse("modtrace", "TICKS", args[1], "a whole number of 0 or more");
+        return CLI_USAGE;
     }
     const char *path = args[0].c_str();
     FILE *f = std::fopen(path, "rb");
@@ -108,9 +103,9 @@ int main(int argc, char **argv)
     if (!unreached.empty())
         std::fprintf(stderr, "modtrace: warning: %s: %s\n", path, unreached.c_str());
     pt_init();
-    for (long t = 0; t < ticks; t++) {
+    for (int t = 0; t < ticks; t++) {
         pt_play();
-        std::printf("%ld %d %d %u %u", t, pt_songpos, pt_rowcount, pt_vbcount, pt_vbtempo);
+        std::printf("%d %d %d %u %u", t, pt_songpos, pt_rowcount, pt_vbcount, pt_vbtempo);
         for (uint32_t c = 0; c < pt_channels; c++)
             std::printf(" | %d %d %d", voices[c].sample, voices[c].period, voices[c].volume);
         std::putchar('\n');

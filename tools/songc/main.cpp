@@ -91,7 +91,7 @@ line ending in \ continues on the next):
 static bool print_timeline(const song &s, const std::vector<uint8_t> &module)
 {
     const int64_t span = mzx_ticklength(MUSIC_TICKRATE); // output samples a tick
-    const int64_t limit_s = 3600;
+    const int64_t limit_s = MZX_MAX_SECONDS;
     auto seconds = [span](int64_t tick) { return static_cast<double>(tick * span) / MZX_OUTRATE; };
     song_times t;
     try {
@@ -122,12 +122,12 @@ int main(int argc, char **argv)
         {"timeline", 0, false, [&](const std::string &) { return timeline = true; }},
     };
     std::vector<std::string> files;
-    if (int status = cli_parse("songc", kHelp, argc, argv, options, files, 2); status >= 0)
+    if (int status = cli_parse("songc", kHelp, argc, argv, options, files); status >= 0)
         return status;
     if (files.size() != 2) {
         std::fprintf(stderr, files.size() > 2 ? "songc: too many arguments (see --help)\n"
                                               : "Usage: songc SCORE OUT.mod [--quiet] [--timeline] (see --help)\n");
-        return 2;
+        return CLI_USAGE;
     }
     const char *in = files[0].c_str(), *out = files[1].c_str();
     std::ifstream f(in, std::ios::binary);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,10 +66,10 @@ static const char *usage =
     "most 500 points and is checked against the reader's ear clipping; a region\n"
     "that would fail is cut in pieces that pass.\n";
 
-static int fail(const std::string &msg)
+static int usage_error(const std::string &msg)
 {
     refuse(TOOL, msg);
-    return 1;
+    return CLI_USAGE;
 }
 
 static double cdist(uint32_t a, uint32_t b)
@@ -98,13 +99,11 @@ static bool parse_entry(const std::string &s, std::map<int, entry> &plan, bool r
     size_t eq = s.find('=');
     if (eq == std::string::npos)
         return false;
-    std::string index = s.substr(0, eq);
-    char *end;
-    long i = std::strtol(index.c_str(), &end, 10);
+    int i;
     uint32_t rgb;
-    if (*end || i < 1 || i > 99 || !parse_hex(s.substr(eq + 1), rgb))
+    if (!cli_int(s.substr(0, eq), 1, 99, i) || !parse_hex(s.substr(eq + 1), rgb))
         return false;
-    plan[static_cast<int>(i)] = {rgb, reserved};
+    plan[i] = {rgb, reserved};
     return true;
 }
 
@@ -186,6 +185,28 @@ static void emit(const region &r, int color, double tol, int depth, std::vector<
         emit(part, color, tol, depth + 1, out, dropped);
 }
 
+// Reads a --plan file into `plan`; false after saying why.
+static bool read_plan_file(const std::string &plan_file, std::map<int, entry> &plan)
+{
+    std::ifstream f(plan_file);
+    if (!f)
+        return refuse(TOOL, plan_file + ": cannot open: " + std::strerror(errno));
+    std::string line;
+    int ln = 0;
+    while (std::getline(f, line)) {
+        ln++;
+        line = line.substr(0, line.find('#'));
+        std::istringstream ls(line);
+        std::string idx, hex, kind;
+        if (!(ls >> idx))
+            continue;
+        ls >> hex >> kind;
+        if (!parse_entry(idx + "=" + hex, plan, kind == "reserved") || (!kind.empty() && kind != "reserved"))
+            return refuse(TOOL, plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
+    }
+    return true;
+}
+
 // What the command line asks for.
 struct settings {
     inputs art;
@@ -195,8 +216,27 @@ struct settings {
     bool only_plan = false, stats = false;
     uint32_t matte = 0xffffff;
     std::map<int, entry> plan;
+    // The plan's files (--plan, --palette-from) in command-line order among
+    // its entries (--fixed, --reserve), read once the options are: a later
+    // source overrides an earlier one's entry.
+    std::vector<std::pair<std::string, std::string>> plan_sources;
     std::map<uint32_t, uint32_t> recolor;
 };
+
+// Load: the palette plan from its sources, in order. False after saying why.
+static bool read_plan(settings &set)
+{
+    for (const auto &[option, v] : set.plan_sources) {
+        std::string err;
+        if (option == "--plan" && !read_plan_file(v, set.plan))
+            return false;
+        if (option == "--palette-from" && !read_cgm_table(v, set.plan, err))
+            return refuse(TOOL, err);
+        if (option == "--fixed" || option == "--reserve")
+            parse_entry(v, set.plan, option == "--reserve");
+    }
+    return true;
+}
 
 // Options: reads the command line into `set` and checks it as a whole.
 // Returns -1 to go on, or the exit status (after --help, --version or a
@@ -204,115 +244,69 @@ struct settings {
 static int read_options(int argc, char **argv, settings &set)
 {
     set.art.tool = TOOL;
-    // Number values: the whole text, finite (and whole for indices).
-    auto num = [](const std::string &v, double &d) {
-        char *end;
-        d = std::strtod(v.c_str(), &end);
-        return !v.empty() && !*end && std::isfinite(d);
+    auto bad = [](const char *option, const std::string &v, const char *allowed) {
+        return cli_refuse(TOOL, option, v, allowed);
     };
-    auto inum = [&](const std::string &v, int &n) {
-        double d;
-        if (!num(v, d) || d != std::floor(d))
-            return false;
-        n = static_cast<int>(d);
-        return true;
-    };
-    auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
-    auto entry_option = [&](bool reserved) {
-        return [&, reserved](const std::string &v) {
-            return parse_entry(v, set.plan, reserved) ||
-                   refuse(std::string(reserved ? "--reserve" : "--fixed") + " needs I=RRGGBB with I from 1 to 99");
+    auto entry_option = [&](const char *option, bool reserved) {
+        return [&, option, reserved](const std::string &v) {
+            std::map<int, entry> scratch;
+            if (!parse_entry(v, scratch, reserved))
+                return bad(option, v, "I=RRGGBB with I from 1 to 99");
+            set.plan_sources.push_back({option, v});
+            return true;
         };
     };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return set.outpath = v, true; }},
         {"name", 0, true, [&](const std::string &v) { return set.name = v, true; }},
-        {"size", 0, true,
-         [&](const std::string &v) {
-             return (num(v, set.size) && set.size >= 16 && set.size <= 30000) ||
-                    refuse("--size must be a number from 16 to 30000");
-         }},
+        {"size", 0, true, cli_number_option(TOOL, "--size", 16, 30000, &set.size)},
         {"tolerance", 0, true,
          [&](const std::string &v) {
-             return (num(v, set.tol) && set.tol > 0) || refuse("--tolerance must be a positive number");
+             return (cli_number(v, 0, DBL_MAX, set.tol) && set.tol > 0) || bad("--tolerance", v, "a number above 0");
          }},
         {"min-area", 0, true,
-         [&](const std::string &v) {
-             return (num(v, set.min_area) && set.min_area >= 0) || refuse("--min-area must be a number of 0 or more");
-         }},
-        {"snap", 0, true,
-         [&](const std::string &v) {
-             return (num(v, set.snap) && set.snap >= 0) || refuse("--snap must be a number of 0 or more");
-         }},
-        {"first", 0, true,
-         [&](const std::string &v) {
-             return (inum(v, set.first) && set.first >= 1 && set.first <= 99) ||
-                    refuse("--first must be an index from 1 to 99");
-         }},
-        {"last", 0, true,
-         [&](const std::string &v) {
-             return (inum(v, set.last) && set.last >= 1 && set.last <= 99) ||
-                    refuse("--last must be an index from 1 to 99");
-         }},
-        {"silhouette", 0, true,
-         [&](const std::string &v) {
-             return (inum(v, set.silhouette) && set.silhouette >= 1 && set.silhouette <= 99) ||
-                    refuse("--silhouette must be an index from 1 to 99");
-         }},
-        {"fixed", 0, true, entry_option(false)},
-        {"reserve", 0, true, entry_option(true)},
+         cli_number_option(TOOL, "--min-area", 0, DBL_MAX, &set.min_area, "a number of 0 or more")},
+        {"snap", 0, true, cli_number_option(TOOL, "--snap", 0, DBL_MAX, &set.snap, "a number of 0 or more")},
+        {"first", 0, true, cli_int_option(TOOL, "--first", 1, 99, &set.first)},
+        {"last", 0, true, cli_int_option(TOOL, "--last", 1, 99, &set.last)},
+        {"silhouette", 0, true, cli_int_option(TOOL, "--silhouette", 1, 99, &set.silhouette)},
+        {"fixed", 0, true, entry_option("--fixed", false)},
+        {"reserve", 0, true, entry_option("--reserve", true)},
         {"plan", 0, true,
-         [&](const std::string &plan_file) {
-             std::ifstream f(plan_file);
-             if (!f)
-                 return refuse(plan_file + ": cannot open: " + std::strerror(errno));
-             std::string line;
-             int ln = 0;
-             while (std::getline(f, line)) {
-                 ln++;
-                 line = line.substr(0, line.find('#'));
-                 std::istringstream ls(line);
-                 std::string idx, hex, kind;
-                 if (!(ls >> idx))
-                     continue;
-                 ls >> hex >> kind;
-                 if (!parse_entry(idx + "=" + hex, set.plan, kind == "reserved") ||
-                     (!kind.empty() && kind != "reserved"))
-                     return refuse(plan_file + ":" + std::to_string(ln) + ": expected \"I RRGGBB [reserved]\"");
-             }
-             return true;
+         [&](const std::string &v) {
+             return set.plan_sources.push_back({"--plan", v}), true;
          }},
         {"only-plan", 0, false, [&](const std::string &) { return set.only_plan = true; }},
         {"palette-from", 0, true,
          [&](const std::string &v) {
-             std::string err;
-             if (!read_cgm_table(v, set.plan, err))
-                 return refuse(err);
+             set.plan_sources.push_back({"--palette-from", v});
              return set.only_plan = true;
          }},
         {"recolor", 0, true,
          [&](const std::string &v) {
              uint32_t from, to;
              if (v.size() != 13 || v[6] != '=' || !parse_hex(v.substr(0, 6), from) || !parse_hex(v.substr(7), to))
-                 return refuse("--recolor needs OLD=NEW as RRGGBB=RRGGBB");
+                 return bad("--recolor", v, "OLD=NEW as RRGGBB=RRGGBB");
              set.recolor[from] = to;
              return true;
          }},
         {"matte", 0, true,
-         [&](const std::string &v) { return parse_hex(v, set.matte) || refuse("--matte needs RRGGBB"); }},
+         [&](const std::string &v) { return parse_hex(v, set.matte) || bad("--matte", v, "RRGGBB in hex"); }},
         {"stats", 0, false, [&](const std::string &) { return set.stats = true; }},
         {"strict", 0, false, [&](const std::string &) { return set.art.strict = true; }},
     };
     if (int status = cli_parse(TOOL, usage, argc, argv, options, set.art.files); status >= 0)
         return status;
     if (set.art.files.empty())
-        return fail("no input (see --help)");
+        return usage_error("no input (see --help)");
     if (set.first > set.last)
-        return fail("--first is above --last");
+        return usage_error("--first is above --last");
+    if (!read_plan(set))
+        return 1;
     if (set.silhouette && !set.plan.count(set.silhouette))
-        return fail("--silhouette index " + std::to_string(set.silhouette) + " has no --fixed colour");
+        return usage_error("--silhouette index " + std::to_string(set.silhouette) + " has no --fixed colour");
     if (set.only_plan && set.plan.empty())
-        return fail("--only-plan needs fixed entries");
+        return usage_error("--only-plan needs fixed entries");
     // The picture's name: given, or the output file's without folder and
     // extension; letters and digits only.
     std::string &name = set.name;

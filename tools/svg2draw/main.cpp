@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,12 +53,6 @@ static const char *usage =
     "\n"
     "A drawing holds at most 1000 strokes; the shortest are left out past that.\n";
 
-static int fail(const std::string &msg)
-{
-    refuse(TOOL, msg);
-    return 1;
-}
-
 static const double unit = 64; // working units per pixel for the polygon clipper
 
 using polyline = std::vector<pt>;
@@ -99,53 +94,59 @@ struct settings {
     bool silhouette = true, stats = false;
 };
 
+// The --box value: four numbers, X0 < X1 and Y0 < Y1.
+static bool read_box(const std::string &v, settings &set)
+{
+    std::vector<std::string> parts = cli_split(v);
+    double b[4];
+    for (size_t i = 0; i < 4; i++)
+        if (parts.size() != 4 || !cli_number(parts[i], -DBL_MAX, DBL_MAX, b[i]))
+            return false;
+    if (!(b[2] > b[0] && b[3] > b[1]))
+        return false;
+    set.bx0 = b[0], set.by0 = b[1], set.bx1 = b[2], set.by1 = b[3];
+    return true;
+}
+
 // Options: reads the command line into `set`. Returns -1 to go on, or the
 // exit status (after --help, --version or a message).
 static int read_options(int argc, char **argv, settings &set)
 {
     set.art.tool = TOOL;
-    auto num = [](const std::string &v, double &d) {
-        char *end;
-        d = std::strtod(v.c_str(), &end);
-        return !v.empty() && !*end && std::isfinite(d);
+    auto bad = [](const char *option, const std::string &v, const char *allowed) {
+        return cli_refuse(TOOL, option, v, allowed);
     };
-    auto refuse = [](const std::string &msg) { return svgart::refuse(TOOL, msg); };
     std::vector<cli_option> options = {
         {"output", 'o', true, [&](const std::string &v) { return set.outpath = v, true; }},
         {"box", 0, true,
          [&](const std::string &v) {
-             return (std::sscanf(v.c_str(), "%lf,%lf,%lf,%lf", &set.bx0, &set.by0, &set.bx1, &set.by1) == 4 &&
-                     set.bx1 > set.bx0 && set.by1 > set.by0) ||
-                    refuse("--box needs X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
+             return read_box(v, set) || bad("--box", v, "X0,Y0,X1,Y1 with X0 < X1 and Y0 < Y1");
          }},
         {"segments", 0, true,
          [&](const std::string &v) {
-             double d;
-             if (!num(v, d) || d < 1 || d > 1e6 || d != std::floor(d))
-                 return refuse("--segments must be a whole number from 1 to 1000000");
-             set.segments = static_cast<long>(d);
+             int n;
+             if (!cli_int(v, 1, 1000000, n))
+                 return bad("--segments", v, "a whole number from 1 to 1000000");
+             set.segments = n;
              return true;
          }},
         {"tolerance", 0, true,
          [&](const std::string &v) {
-             return (num(v, set.tol) && set.tol > 0) || refuse("--tolerance must be a positive number");
+             return (cli_number(v, 0, DBL_MAX, set.tol) && set.tol > 0) || bad("--tolerance", v, "a number above 0");
          }},
-        {"gap", 0, true,
-         [&](const std::string &v) {
-             return (num(v, set.gap) && set.gap >= 0) || refuse("--gap must be a number of 0 or more");
-         }},
+        {"gap", 0, true, cli_number_option(TOOL, "--gap", 0, DBL_MAX, &set.gap, "a number of 0 or more")},
         {"min-length", 0, true,
-         [&](const std::string &v) {
-             return (num(v, set.min_len) && set.min_len >= 0) || refuse("--min-length must be a number of 0 or more");
-         }},
+         cli_number_option(TOOL, "--min-length", 0, DBL_MAX, &set.min_len, "a number of 0 or more")},
         {"no-silhouette", 0, false, [&](const std::string &) { return !(set.silhouette = false); }},
         {"stats", 0, false, [&](const std::string &) { return set.stats = true; }},
         {"strict", 0, false, [&](const std::string &) { return set.art.strict = true; }},
     };
     if (int status = cli_parse(TOOL, usage, argc, argv, options, set.art.files); status >= 0)
         return status;
-    if (set.art.files.empty())
-        return fail("no input (see --help)");
+    if (set.art.files.empty()) {
+        refuse(TOOL, "no input (see --help)");
+        return CLI_USAGE;
+    }
     return -1;
 }
 

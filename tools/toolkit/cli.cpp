@@ -1,8 +1,11 @@
 // Option parsing for the tools: one getopt_long table per tool.
 #include "cli.h"
 
+#include "music/mzx.h"
+
 #include <getopt.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +28,7 @@ bool cli_int(const std::string &text, long lo, long hi, int &out)
     char *end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || errno || v < lo || v > hi)
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || *end || errno || v < lo || v > hi)
         return false;
     out = static_cast<int>(v);
     return true;
@@ -36,24 +39,89 @@ bool cli_number(const std::string &text, double lo, double hi, double &out)
     char *end = nullptr;
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || errno || !(v >= lo && v <= hi))
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || *end || errno || !(v >= lo && v <= hi))
         return false;
     out = v;
     return true;
 }
 
-std::function<bool(const std::string &)> cli_int_option(const char *tool, const char *name, long lo, long hi, int *out)
+std::vector<std::string> cli_split(const std::string &text, char sep)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+bool cli_refuse(const char *tool, const std::string &option, const std::string &value, const std::string &allowed)
+{
+    std::fprintf(stderr, "%s: %s: bad value '%s' (%s)\n", tool, option.c_str(), value.c_str(), allowed.c_str());
+    return false;
+}
+
+cli_take cli_int_option(const char *tool, const char *name, long lo, long hi, int *out)
 {
     return [=](const std::string &v) {
-        if (cli_int(v, lo, hi, *out))
-            return true;
-        std::fprintf(stderr, "%s: %s: bad value '%s' (%ld..%ld)\n", tool, name, v.c_str(), lo, hi);
-        return false;
+        return cli_int(v, lo, hi, *out) ||
+               cli_refuse(tool, name, v, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
     };
 }
 
+// A bound as people write it: 3600, 0.5.
+static std::string number_text(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+cli_take cli_number_option(const char *tool, const char *name, double lo, double hi, double *out, const char *allowed)
+{
+    std::string words = allowed ? allowed : "a number from " + number_text(lo) + " to " + number_text(hi);
+    return [=](const std::string &v) { return cli_number(v, lo, hi, *out) || cli_refuse(tool, name, v, words); };
+}
+
+bool cli_when_parse(const std::string &text, cli_when &out)
+{
+    int pos;
+    if (!text.empty() && text[0] == '@') {
+        if (!cli_int(text.substr(1), 0, CLI_MAX_POSITION, pos))
+            return false;
+        out.pos = pos;
+        return true;
+    }
+    if (!cli_number(text, 0, MZX_MAX_SECONDS, out.seconds))
+        return false;
+    out.pos = -1;
+    return true;
+}
+
+std::string cli_when_allowed()
+{
+    return "seconds from 0 to " + std::to_string(MZX_MAX_SECONDS) + " or @POSITION";
+}
+
+std::string cli_help_entry(const std::string &head, const std::string &text)
+{
+    std::string out = head, line;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find(' ', from);
+        std::string word = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && head.size() + line.size() + 1 + word.size() > 79) {
+            out += line + "\n" + std::string(head.size(), ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line + "\n";
+}
+
 int cli_parse(const char *tool, const char *usage, int argc, char **argv, const std::vector<cli_option> &options,
-              std::vector<std::string> &operands, int bad)
+              std::vector<std::string> &operands)
 {
     // Long options return 256 + their index; letters stand for themselves.
     enum { HELP = 1, VERSION = 2, BASE = 256 };
@@ -97,7 +165,7 @@ int cli_parse(const char *tool, const char *usage, int argc, char **argv, const 
                 std::fprintf(stderr, "%s: %s needs a value (see --help)\n", tool, name.c_str());
             else
                 std::fprintf(stderr, "%s: unknown option %s (see --help)\n", tool, name.c_str());
-            return bad;
+            return CLI_USAGE;
         }
         const cli_option *o = nullptr;
         if (c >= BASE)
@@ -107,7 +175,7 @@ int cli_parse(const char *tool, const char *usage, int argc, char **argv, const 
                 if (x.letter == c)
                     o = &x;
         if (!o->take(optarg ? optarg : ""))
-            return bad;
+            return CLI_USAGE;
     }
     for (int i = optind; i < argc; i++)
         operands.push_back(argv[i]);

@@ -72,135 +72,171 @@ static bool render(FT_Face face, char ch, double squeeze, glyph_bits &g)
     return true;
 }
 
-int main(int argc, char **argv)
-{
+// What the command line asks for.
+struct request {
     std::string font, outpath;
     double stretch = 1.3;
     int size = 0, maxw = 22, outline = 0, sdx = 0, sdy = 0, bob = 1, threshold = 110;
-    auto refuse = [](const std::string &msg) {
-        fail(msg);
-        return false;
-    };
-    auto inum = [&](int &n, int lo, int hi, const char *msg) {
-        return [&n, lo, hi, msg, refuse](const std::string &v) { return cli_int(v, lo, hi, n) || refuse(msg); };
+};
+
+// The --shadow value: two whole numbers from -4 to 4.
+static bool read_shadow(const std::string &v, request &r)
+{
+    std::vector<std::string> parts = cli_split(v);
+    return parts.size() == 2 && cli_int(parts[0], -4, 4, r.sdx) && cli_int(parts[1], -4, 4, r.sdy);
+}
+
+// Options: the request, or the status to exit with (after --help, --version
+// or a refusal).
+static int read_options(int argc, char **argv, request &r)
+{
+    auto inum = [](const char *name, int lo, int hi, int *out) {
+        return cli_int_option("ttf2font", name, lo, hi, out);
     };
     std::vector<cli_option> options = {
-        {"output", 'o', true, [&](const std::string &v) { return outpath = v, true; }},
-        {"size", 0, true, inum(size, 4, 64, "--size must be from 4 to 64")},
-        {"width", 0, true, inum(maxw, 4, drawn_w, "--width must be from 4 to 28")},
-        {"stretch", 0, true,
-         [&](const std::string &v) {
-             return cli_number(v, 0.5, 2, stretch) || refuse("--stretch must be from 0.5 to 2");
-         }},
-        {"outline", 0, true, inum(outline, 0, 3, "--outline must be from 0 to 3")},
-        {"bob", 0, true, inum(bob, 0, 3, "--bob must be from 0 to 3")},
-        {"threshold", 0, true, inum(threshold, 1, 255, "--threshold must be from 1 to 255")},
+        {"output", 'o', true, [&](const std::string &v) { return r.outpath = v, true; }},
+        {"size", 0, true, inum("--size", 4, 64, &r.size)},
+        {"width", 0, true, inum("--width", 4, drawn_w, &r.maxw)},
+        {"stretch", 0, true, cli_number_option("ttf2font", "--stretch", 0.5, 2, &r.stretch)},
+        {"outline", 0, true, inum("--outline", 0, 3, &r.outline)},
+        {"bob", 0, true, inum("--bob", 0, 3, &r.bob)},
+        {"threshold", 0, true, inum("--threshold", 1, 255, &r.threshold)},
         {"shadow", 0, true,
          [&](const std::string &v) {
-             return (std::sscanf(v.c_str(), "%d,%d", &sdx, &sdy) == 2 && std::abs(sdx) <= 4 && std::abs(sdy) <= 4) ||
-                    refuse("--shadow needs DX,DY from -4 to 4");
+             return read_shadow(v, r) ||
+                    cli_refuse("ttf2font", "--shadow", v, "DX,DY, each a whole number from -4 to 4");
          }},
     };
     std::vector<std::string> fonts;
     if (int status = cli_parse("ttf2font", usage, argc, argv, options, fonts); status >= 0)
         return status;
-    if (fonts.size() > 1)
-        return fail("more than one font given");
+    if (fonts.size() > 1) {
+        fail("more than one font given");
+        return CLI_USAGE;
+    }
     if (!fonts.empty())
-        font = fonts[0];
-    if (font.empty() || outpath.empty())
-        return fail("need a font and -o OUTPUT (see --help)");
+        r.font = fonts[0];
+    if (r.font.empty() || r.outpath.empty()) {
+        fail("need a font and -o OUTPUT (see --help)");
+        return CLI_USAGE;
+    }
+    return -1;
+}
 
-    // FreeType does not say why a file would not open; the system does.
-    if (FILE *f = std::fopen(font.c_str(), "rb"))
-        std::fclose(f);
-    else
-        return fail(font + ": cannot open: " + std::strerror(errno));
-    ft_font ft;
-    if (std::string err = ft.open(font); !err.empty())
-        return fail(err);
-    FT_Face face = ft.face;
-
-    // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.
-    int margin = outline + std::max(0, sdy) + bob, margin_top = outline + std::max(0, -sdy) + bob;
-    int avail = cell - margin - margin_top;
+// The rows the glyphs take above and below the baseline at one pixel size.
+struct fit {
     int asc = 0, desc = 0;
-    auto measure = [&](int px) {
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
-        asc = desc = 0;
-        for (const char *c = charset; *c; c++) {
-            glyph_bits g;
-            if (!render(face, *c, 1.0, g))
-                return false;
-            asc = std::max(asc, g.top);
-            desc = std::max(desc, g.h - g.top);
-        }
-        return true;
-    };
-    bool chosen = size == 0;
+};
+
+static bool measure(FT_Face face, int px, fit &m)
+{
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
+    m = {};
+    for (const char *c = charset; *c; c++) {
+        glyph_bits g;
+        if (!render(face, *c, 1.0, g))
+            return false;
+        m.asc = std::max(m.asc, g.top);
+        m.desc = std::max(m.desc, g.h - g.top);
+    }
+    return true;
+}
+
+// Check: the pixel size (given, or the largest whose glyphs fit the cells),
+// told on stderr. Returns the baseline's row in the cell, or -1 after
+// saying why not.
+static int choose_size(FT_Face face, request &r)
+{
+    // Everything a glyph puts on its cell: body, outline and shadow, plus the bob.
+    int margin = r.outline + std::max(0, r.sdy) + r.bob, margin_top = r.outline + std::max(0, -r.sdy) + r.bob;
+    int avail = cell - margin - margin_top;
+    fit m;
+    bool chosen = r.size == 0;
     if (chosen) {
-        for (size = 64; size > 4; size--)
-            if (measure(size) && asc + desc <= avail)
+        for (r.size = 64; r.size > 4; r.size--)
+            if (measure(face, r.size, m) && m.asc + m.desc <= avail)
                 break;
     }
-    if (!measure(size))
-        return fail(font + ": lacks glyphs for the character set");
-    if (asc + desc > avail)
-        return fail("--size " + std::to_string(size) + " is too large for 32-pixel cells");
-    int baseline = margin_top + asc + (avail - asc - desc) / 2;
-    std::fprintf(stderr, "ttf2font: pixel size %d, %s: %d rows above the baseline and %d below, of %d free\n", size,
-                 chosen ? "the largest whose glyphs fit the 32-pixel cells" : "as given", asc, desc, avail);
+    if (!measure(face, r.size, m))
+        return fail(r.font + ": lacks glyphs for the character set"), -1;
+    if (m.asc + m.desc > avail)
+        return fail("--size " + std::to_string(r.size) + " is too large for 32-pixel cells"), -1;
+    std::fprintf(stderr, "ttf2font: pixel size %d, %s: %d rows above the baseline and %d below, of %d free\n", r.size,
+                 chosen ? "the largest whose glyphs fit the 32-pixel cells" : "as given", m.asc, m.desc, avail);
+    return margin_top + m.asc + (avail - m.asc - m.desc) / 2;
+}
 
-    std::vector<uint8_t> out(static_cast<size_t>(3 * frame_bytes), 255);
-    for (int j = 0; charset[j]; j++) {
-        glyph_bits g;
-        render(face, charset[j], 1.0, g);
-        double squeeze = std::min(stretch, static_cast<double>(maxw) / std::max(g.w, 1));
-        render(face, charset[j], squeeze, g);
-        // The body centred in the pen advance (22 pixels) plus the overlap on the right.
-        int x0 = (maxw + 2 - g.w) / 2 + outline;
-        std::vector<uint8_t> body(cell * cell, 0);
-        for (int y = 0; y < g.h; y++)
-            for (int x = 0; x < g.w; x++) {
-                int cx = x0 + x, cy = baseline - g.top + y;
-                if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell &&
-                    g.cov[static_cast<size_t>(y * g.w + x)] >= threshold)
-                    body[static_cast<size_t>(cy * cell + cx)] = 1;
-            }
-        for (int f = 0; f < 3; f++) {
-            int dy = bob * (f - 1); // frames: up, middle, down
-            auto at = [&](int x, int y) {
-                y -= dy;
-                return x >= 0 && x < cell && y >= 0 && y < cell && body[static_cast<size_t>(y * cell + x)];
-            };
-            uint8_t *base = &out[static_cast<size_t>(f * frame_bytes + (j / 10) * cell * 320 + (j % 10) * cell)];
-            for (int y = 0; y < cell; y++)
-                for (int x = 0; x < drawn_w; x++) {
-                    uint8_t v = 255;
-                    if (at(x, y))
-                        v = 0;
-                    else {
-                        bool ring = false;
-                        for (int oy = -outline; oy <= outline && !ring; oy++)
-                            for (int ox = -outline; ox <= outline && !ring; ox++)
-                                if ((ox || oy) && ox * ox + oy * oy <= outline * outline + outline &&
-                                    at(x + ox, y + oy))
-                                    ring = true;
-                        if (ring)
-                            v = 128;
-                        else if ((sdx || sdy) && at(x - sdx, y - sdy))
-                            v = 64;
-                    }
-                    base[y * 320 + x] = v;
-                }
+// Render: glyph j's three frames into the font's bytes.
+static void draw_glyph(FT_Face face, const request &r, int j, int baseline, std::vector<uint8_t> &out)
+{
+    glyph_bits g;
+    render(face, charset[j], 1.0, g);
+    double squeeze = std::min(r.stretch, static_cast<double>(r.maxw) / std::max(g.w, 1));
+    render(face, charset[j], squeeze, g);
+    // The body centred in the pen advance (22 pixels) plus the overlap on the right.
+    int x0 = (r.maxw + 2 - g.w) / 2 + r.outline;
+    std::vector<uint8_t> body(cell * cell, 0);
+    for (int y = 0; y < g.h; y++)
+        for (int x = 0; x < g.w; x++) {
+            int cx = x0 + x, cy = baseline - g.top + y;
+            if (cx >= 0 && cx < drawn_w && cy >= 0 && cy < cell &&
+                g.cov[static_cast<size_t>(y * g.w + x)] >= r.threshold)
+                body[static_cast<size_t>(cy * cell + cx)] = 1;
         }
+    const int outline = r.outline, sdx = r.sdx, sdy = r.sdy;
+    for (int f = 0; f < 3; f++) {
+        int dy = r.bob * (f - 1); // frames: up, middle, down
+        auto at = [&](int x, int y) {
+            y -= dy;
+            return x >= 0 && x < cell && y >= 0 && y < cell && body[static_cast<size_t>(y * cell + x)];
+        };
+        uint8_t *base = &out[static_cast<size_t>(f * frame_bytes + (j / 10) * cell * 320 + (j % 10) * cell)];
+        for (int y = 0; y < cell; y++)
+            for (int x = 0; x < drawn_w; x++) {
+                uint8_t v = 255;
+                if (at(x, y))
+                    v = 0;
+                else {
+                    bool ring = false;
+                    for (int oy = -outline; oy <= outline && !ring; oy++)
+                        for (int ox = -outline; ox <= outline && !ring; ox++)
+                            if ((ox || oy) && ox * ox + oy * oy <= outline * outline + outline && at(x + ox, y + oy))
+                                ring = true;
+                    if (ring)
+                        v = 128;
+                    else if ((sdx || sdy) && at(x - sdx, y - sdy))
+                        v = 64;
+                }
+                base[y * 320 + x] = v;
+            }
     }
-    std::ofstream f(outpath, std::ios::binary);
+}
+
+int main(int argc, char **argv)
+{
+    request r;
+    if (int status = read_options(argc, argv, r); status >= 0)
+        return status;
+    // FreeType does not say why a file would not open; the system does.
+    if (FILE *f = std::fopen(r.font.c_str(), "rb"))
+        std::fclose(f);
+    else
+        return fail(r.font + ": cannot open: " + std::strerror(errno));
+    ft_font ft;
+    if (std::string err = ft.open(r.font); !err.empty())
+        return fail(err);
+    int baseline = choose_size(ft.face, r);
+    if (baseline < 0)
+        return 1;
+    std::vector<uint8_t> out(static_cast<size_t>(3 * frame_bytes), 255);
+    for (int j = 0; charset[j]; j++)
+        draw_glyph(ft.face, r, j, baseline, out);
+    std::ofstream f(r.outpath, std::ios::binary);
     if (!f)
-        return fail(outpath + ": cannot write: " + std::strerror(errno));
+        return fail(r.outpath + ": cannot write: " + std::strerror(errno));
     f.write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
     f.close();
     if (!f)
-        return fail(outpath + ": cannot write: " + std::strerror(errno));
+        return fail(r.outpath + ": cannot write: " + std::strerror(errno));
     return 0;
 }

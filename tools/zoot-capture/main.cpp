@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-static const char usage_text[] =
+// The help (with the hour a capture lasts at most from the engine).
+static const std::string usage_text =
     "Usage: zoot-capture [OPTIONS] OUTPUT...\n"
     "\n"
     "Renders the demo offline, with no window and no sound card, from the folder\n"
@@ -65,7 +66,9 @@ static const char usage_text[] =
     "\n"
     "Options:\n"
     "  --fps N             frames per second of the virtual clock (1-1000, default 60)\n"
-    "  --duration S        capture at most S seconds (0-3600; default: until the end)\n"
+    "  --duration S        capture at most S seconds (0-" +
+    std::to_string(MZX_MAX_SECONDS) +
+    "; default: until the end)\n"
     "  --scale N           enlarge --frames, --frame and --video pictures N times,\n"
     "                      pixel by pixel (1-8, default 1)\n"
     "  --font FILE         TrueType font of the contact sheet's labels\n"
@@ -80,7 +83,7 @@ static const char usage_text[] =
     "the first frame; the WAV and the video's sound last frames / fps seconds.\n"
     "The WAV equals mod2wav's render of the module for that length, and it is the\n"
     "video's sound track, sample for sample before AAC.\n"
-    "Exit status 0 on success, 1 on any error.\n";
+    "Exit status 0 on success, 1 on any error, 2 on a usage error.\n";
 
 static bool bar_shown; // the progress bar's line is open on stderr
 static video_out vid;  // the video being encoded, if any
@@ -95,7 +98,12 @@ static video_out vid;  // the video being encoded, if any
 [[noreturn]] static void bad_usage(const std::string &msg)
 {
     std::fprintf(stderr, "zoot-capture: %s (see --help)\n", msg.c_str());
-    std::exit(1);
+    std::exit(CLI_USAGE);
+}
+
+static bool refuse(const char *option, const std::string &value, const std::string &allowed)
+{
+    return cli_refuse("zoot-capture", option, value, allowed);
 }
 
 static bool ends_with(const std::string &s, const char *tail)
@@ -122,8 +130,6 @@ struct caption {
     bool done = false;
 };
 
-static const int64_t MAX_SECONDS = 3600;
-
 // What the command line asks for.
 struct request {
     int fps = 60, scale = 1;
@@ -133,29 +139,25 @@ struct request {
     std::vector<shot> shots;
 };
 
-// Parses a --frame value.
-static shot parse_shot(const std::string &v)
+// Reads a --frame value into `shots`; false after refusing it.
+static bool take_shot(const std::string &v, std::vector<shot> &shots)
 {
     size_t colon = v.find(':');
-    shot s;
     if (colon == std::string::npos || colon + 1 == v.size())
-        bad_usage("--frame: expected WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png: " + v);
+        return refuse("--frame", v, "WHEN:FILE, e.g. 12.5:shot.png or @1600:shot.png");
+    shot s;
     s.when = v.substr(0, colon);
     s.file = v.substr(colon + 1);
-    int p = 0;
-    double t = 0;
-    if (s.when[0] == '@') {
-        if (!cli_int(s.when.substr(1), 0, 100000, p))
-            bad_usage("--frame: not a music position from 0 to 100000: " + s.when);
-        s.by_pos = true;
-        s.pos = p;
-    } else if (cli_number(s.when, 0, MAX_SECONDS, t)) {
-        s.when = s.when + " s";
-        s.seconds = t;
-    } else {
-        bad_usage("--frame: not a time in seconds from 0 to 3600 nor @POSITION: " + s.when);
-    }
-    return s;
+    cli_when when;
+    if (!cli_when_parse(s.when, when))
+        return refuse("--frame", v, "WHEN:FILE, WHEN " + cli_when_allowed());
+    s.by_pos = when.pos >= 0;
+    s.pos = s.by_pos ? when.pos : 0;
+    s.seconds = when.seconds;
+    if (!s.by_pos)
+        s.when += " s";
+    shots.push_back(s);
+    return true;
 }
 
 // Options: the request, or an exit (status 0 after --help, --version and
@@ -166,47 +168,31 @@ static request parse_options(int argc, char **argv)
     auto text = [](std::string *to) { return [=](const std::string &v) { return *to = v, true; }; };
     std::vector<cli_option> options = {
         {"quiet", 'q', false, [&](const std::string &) { return r.quiet = true; }},
-        {"fps", 0, true,
-         [&](const std::string &v) {
-             if (!cli_int(v, 1, 1000, r.fps))
-                 bad_usage("--fps: not a whole number of frames per second from 1 to 1000: " + v);
-             return true;
-         }},
-        {"duration", 0, true,
-         [&](const std::string &v) {
-             if (!cli_number(v, 0, MAX_SECONDS, r.duration))
-                 bad_usage("--duration: not a number of seconds from 0 to 3600: " + v);
-             return true;
-         }},
-        {"scale", 0, true,
-         [&](const std::string &v) {
-             if (!cli_int(v, 1, 8, r.scale))
-                 bad_usage("--scale: not a whole number from 1 to 8: " + v);
-             return true;
-         }},
+        {"fps", 0, true, cli_int_option("zoot-capture", "--fps", 1, 1000, &r.fps)},
+        {"duration", 0, true, cli_number_option("zoot-capture", "--duration", 0, MZX_MAX_SECONDS, &r.duration)},
+        {"scale", 0, true, cli_int_option("zoot-capture", "--scale", 1, 8, &r.scale)},
         {"frames", 0, true, text(&r.frames_dir)},
         {"wav", 0, true, text(&r.wav)},
         {"video", 0, true,
          [&](const std::string &v) {
              r.video = v;
-             if (!ends_with(r.video, ".mp4") && !ends_with(r.video, ".mkv") && !ends_with(r.video, ".mov"))
-                 bad_usage("--video: the file name must end in .mp4, .mkv or .mov: " + r.video);
-             return true;
+             return ends_with(v, ".mp4") || ends_with(v, ".mkv") || ends_with(v, ".mov") ||
+                    refuse("--video", v, "a file name ending in .mp4, .mkv or .mov");
          }},
         {"sheet", 0, true, text(&r.sheet)},
         {"font", 0, true, text(&r.font)},
-        {"frame", 0, true, [&](const std::string &v) { return r.shots.push_back(parse_shot(v)), true; }},
+        {"frame", 0, true, [&](const std::string &v) { return take_shot(v, r.shots); }},
         {"captions", 0, true, text(&r.captions_dir)},
         {"scene-table", 0, true,
          [&](const std::string &v) -> bool {
              if (v != "md" && v != "json")
-                 bad_usage("--scene-table: expected md or json: " + v);
+                 return refuse("--scene-table", v, "md or json");
              std::fputs((v == "md" ? scene_table_markdown() : scene_table_json()).c_str(), stdout);
              std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1);
          }},
     };
     std::vector<std::string> stray;
-    if (int status = cli_parse("zoot-capture", usage_text, argc, argv, options, stray); status >= 0)
+    if (int status = cli_parse("zoot-capture", usage_text.c_str(), argc, argv, options, stray); status >= 0)
         std::exit(status);
     if (!stray.empty())
         bad_usage("unknown argument " + stray[0]);
@@ -253,7 +239,7 @@ static std::vector<caption> list_captions(const std::string &dir)
 // run may take at most.
 static int64_t open_inputs(request &r)
 {
-    int64_t max_frames = MAX_SECONDS * r.fps;
+    int64_t max_frames = int64_t{MZX_MAX_SECONDS} * r.fps;
     if (r.duration >= 0)
         max_frames = static_cast<int64_t>(std::ceil(r.duration * r.fps - 1e-9));
     for (auto &s : r.shots)
@@ -397,7 +383,7 @@ static bool run_frames(request &r, int64_t max_frames, std::vector<caption> &cap
     bar_shown = false;
     if (!ended && r.duration < 0 && whole_run)
         std::fprintf(stderr, "zoot-capture: the demo did not end within %d s; cut there\n",
-                     static_cast<int>(MAX_SECONDS));
+                     static_cast<int>(MZX_MAX_SECONDS));
     return ended;
 }
 

@@ -651,10 +651,14 @@ TEST(Svg2cgm, ColourPlansAndLimits)
     ASSERT_NE(pic2, nullptr);
     for (cgm_prim *p = pic2->prims; p; p = p->next)
         EXPECT_TRUE(p->fill == 97 || p->fill == 98) << p->fill;
-    // Bad options and inputs fail with one line, not a crash.
-    for (const char *args :
-         {"--first 0", "--fixed 100=ffffff", "--plan /nonexistent", "--size x", "/nonexistent.svg"}) {
-        EXPECT_EQ(run(std::string(SVG2CGM) + " " + args + " " + in + " -o " + out, &err), 1) << args;
+    // Bad options (status 2, bad usage) and inputs (status 1) fail with one
+    // line, not a crash.
+    for (auto [args, status] : {std::pair{"--first 0", 2},
+                                {"--fixed 100=ffffff", 2},
+                                {"--plan /nonexistent", 1},
+                                {"--size x", 2},
+                                {"/nonexistent.svg", 1}}) {
+        EXPECT_EQ(run(std::string(SVG2CGM) + " " + args + " " + in + " -o " + out, &err), status) << args;
         EXPECT_EQ(err.rfind("svg2cgm: ", 0), 0u) << args << ": " << err;
     }
     EXPECT_EQ(run(std::string(SVG2CGM) + " /nonexistent.svg -o " + out, &err), 1);
