@@ -13,16 +13,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 
 static constexpr int FPS = 60;
 static constexpr int FRAMES = 10 * FPS;
 
 static void open_or_skip(benchmark::State &state)
 {
-    std::string why;
-    if (!capture_open(FPS, why))
-        state.SkipWithError(why.c_str());
+    if (!capture_open(FPS))
+        state.SkipWithError(capture_errorstr);
 }
 
 // Timed the same way as the scenes, one call at a time.
