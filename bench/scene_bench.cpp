@@ -13,14 +13,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 static constexpr int FPS = 60;
 static constexpr int FRAMES = 10 * FPS;
 
 static void open_or_skip(benchmark::State &state)
 {
-    if (!capture_open(FPS))
-        state.SkipWithError(capture_errorstr);
+    if (!capture_open(FPS)) {
+        std::string why = capture_errorfile ? std::string(capture_errorfile) + ": " : "";
+        state.SkipWithError((why + capture_errorstr).c_str());
+    }
 }
 
 // Timed the same way as the scenes, one call at a time.
