@@ -353,7 +353,7 @@ static void web_frame()
 
 int main()
 {
-    std::puts("\n Zoot Ramble");
+    console_banner();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     std::printf("Video init... ");
     // The canvas is 32-bit RGBA whatever depth is asked for: ask for that.
