@@ -20,9 +20,10 @@ static constexpr int FRAMES = 10 * FPS;
 
 static void open_or_skip(benchmark::State &state)
 {
-    std::string why;
-    if (!capture_open(FPS, why))
-        state.SkipWithError(why.c_str());
+    if (!capture_open(FPS)) {
+        std::string why = capture_errorfile ? std::string(capture_errorfile) + ": " : "";
+        state.SkipWithError((why + capture_errorstr).c_str());
+    }
 }
 
 // Timed the same way as the scenes, one call at a time.

@@ -1,7 +1,11 @@
 // The port: everything the engine needs from the platform it runs on, and
-// nothing more. Each platform (the native window, the web page) defines
-// these functions in its own files under platform/; the engine calls only
-// these, never a platform library itself.
+// nothing more. Each of the five ports defines these functions in its own
+// files under platform/: the native demo on SDL (sdl/), the Windows demo
+// (win32/), the web page (web/), the music alone in the page's audio worklet
+// (web/worklet.cpp, which links only the audio part) and the tools' offline
+// port (offline/); the three without an audio device share the null audio
+// port (audio_null.cpp). The engine calls only these, never a platform
+// library itself.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +42,10 @@ uint32_t port_ticks();
 // --- Audio device ---
 
 // Opens the audio device, paused: mono, `rate` samples a second, buffers of
-// MZX_BUFFER samples (music/mzx.h), signed 16-bit samples at the demo's rate
-// (MZX_OUTRATE) and more, unsigned 8-bit below.
+// MZX_BUFFER samples (music/mzx.h). The sample format goes with the rate, as
+// the mixer's two outputs do (sd_mix_mono): signed 16-bit at the demo's rate
+// (MZX_OUTRATE) and above, unsigned 8-bit (128 the silence) at lower rates.
+// The demo opens it at MZX_OUTRATE, for mix_newhand's 16-bit samples.
 // `callback` fills every buffer once the device is unpaused. Returns 1, or 0
 // when there is no device to open (port_error says why).
 int port_audio_open(int rate, port_audio_callback callback);

@@ -2,17 +2,31 @@
 #include "common/readfile.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-unsigned char *readfile(const char *path, size_t limit, size_t *length, char *why, size_t whysize)
+const char *readfile_errorstr;
+static char readfile_msg[160];
+
+// Sets readfile_errorstr to the message; returns null, for the caller to return.
+static unsigned char *fail(const char *fmt, ...)
 {
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(readfile_msg, sizeof readfile_msg, fmt, args);
+    va_end(args);
+    readfile_errorstr = readfile_msg;
+    return nullptr;
+}
+
+unsigned char *readfile(const char *path, size_t limit, size_t *length)
+{
+    readfile_errorstr = nullptr;
     std::FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        std::snprintf(why, whysize, "cannot open: %s", std::strerror(errno));
-        return nullptr;
-    }
+    if (!f)
+        return fail("cannot open: %s", std::strerror(errno));
     // Grows from 64 KiB; never beyond limit + 1 bytes, which is enough to
     // tell a file that is too long.
     size_t cap = limit < 65535 ? limit + 1 : 65536, len = 0;
@@ -20,8 +34,7 @@ unsigned char *readfile(const char *path, size_t limit, size_t *length, char *wh
     for (;;) {
         if (!buf) {
             std::fclose(f);
-            std::snprintf(why, whysize, "out of memory");
-            return nullptr;
+            return fail("out of memory");
         }
         len += std::fread(buf + len, 1, cap - len, f);
         if (len < cap || len > limit)
@@ -37,17 +50,14 @@ unsigned char *readfile(const char *path, size_t limit, size_t *length, char *wh
     bool bad = std::ferror(f) != 0;
     std::fclose(f);
     if (bad) {
-        std::snprintf(why, whysize, "cannot read: %s", std::strerror(err));
         std::free(buf);
-        return nullptr;
+        return fail("cannot read: %s", std::strerror(err));
     }
     if (len > limit) {
-        if (limit % (1u << 20) == 0)
-            std::snprintf(why, whysize, "file too large: more than %zu MiB", limit >> 20);
-        else
-            std::snprintf(why, whysize, "file too large: more than %zu bytes", limit);
         std::free(buf);
-        return nullptr;
+        if (limit % (1u << 20) == 0)
+            return fail("file too large: more than %zu MiB", limit >> 20);
+        return fail("file too large: more than %zu bytes", limit);
     }
     // Exactly as long as the file (one byte for an empty one), so that
     // memory checkers catch a read past its end.

@@ -11,34 +11,42 @@
 #include "music/mzx.h"
 
 #include <algorithm>
+#include <cstdio>
 
 int capture_fps = 60;
 int64_t capture_frames;
 int32_t capture_pos;
 std::vector<int16_t> capture_audio;
 
-int capture_open(int fps, std::string &why)
+const char *capture_errorfile;
+const char *capture_errorstr;
+static char capture_msg[160];
+
+// Notes a failure: the file it concerns (null when none) and why. Returns 0.
+static int capture_fail(const char *file, const char *why)
 {
-    if (fps < 1) {
-        why = "the frame rate must be at least 1";
-        return 0;
-    }
+    capture_errorfile = file;
+    capture_errorstr = why;
+    return 0;
+}
+
+int capture_open(int fps)
+{
+    capture_errorfile = capture_errorstr = nullptr;
+    if (fps < 1)
+        return capture_fail(nullptr, "the frame rate must be at least 1");
     capture_fps = fps;
     capture_frames = 0;
     capture_audio.clear();
     if (!port_offscreen()) {
-        why = std::string("cannot make the frame surface: ") + port_error();
-        return 0;
+        std::snprintf(capture_msg, sizeof capture_msg, "cannot make the frame surface: %s", port_error());
+        return capture_fail(nullptr, capture_msg);
     }
     timeline_init();
-    if (timeline_errorstr) {
-        why = timeline_errorstr;
-        return 0;
-    }
-    if (!music_open_offline(SCENE_MUSIC_FILE, why)) {
-        why = std::string(SCENE_MUSIC_FILE) + ": " + why;
-        return 0;
-    }
+    if (timeline_errorstr)
+        return capture_fail(timeline_errorfile, timeline_errorstr);
+    if (!music_open_offline(SCENE_MUSIC_FILE))
+        return capture_fail(music_errorfile, music_errorstr);
     capture_pos = mzx_position();
     // The song may leave the end position again before the next frame (at a
     // low frame rate, a short last position lies between two frames).
@@ -87,14 +95,13 @@ int capture_frame()
 {
     int32_t ms = capture_ms(capture_frames);
     capture_audio_to(ms);
-    // Once the end position has been heard, the frame shows it even if the
-    // song has moved on since: the demo ends with the first frame after it.
-    // Everything rendered has been heard.
-    mzx_setposition(mzx_endhold(mzx_position(), INT64_MAX));
+    // Everything rendered has been heard: the frame is drawn as the native
+    // loop draws it, held at the end once the end has played.
+    quit_flag = 0;
+    frame_show(ms);
     capture_pos = mzx_position();
-    int end = capture_draw(ms);
     capture_frames++;
-    return end;
+    return quit_flag != 0;
 }
 
 int capture_draw(int32_t ms)

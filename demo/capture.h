@@ -10,7 +10,6 @@
 #include "demo/timeline.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 extern int capture_fps;                    // frames per second of the virtual clock
@@ -22,9 +21,15 @@ extern std::vector<int16_t> capture_audio; // every sample rendered so far, from
 
 // Sets up a capture at `fps` frames per second: the frame surface in memory (port_offscreen), the
 // timeline's assets and the demo's module, with the palette and the music at
-// their start. Returns 1, or 0 with the reason in `why`. May be called again
+// their start. Returns 1, or 0 (see capture_errorstr). May be called again
 // to start over (the earlier assets are not freed).
-int capture_open(int fps, std::string &why);
+int capture_open(int fps);
+
+// Why the latest capture_open failed: the file the failure concerns
+// ("data/ankels.cgm"; null for one that concerns no file) and the reason
+// ("cannot open: No such file or directory"); both null after a success.
+extern const char *capture_errorfile;
+extern const char *capture_errorstr;
 
 // Milliseconds on the demo clock of frame `frame`: frame * 1000 / fps,
 // rounded down, as the port's clock would read it.

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 // How long the position may stand still before the first row counts as lost.
 static constexpr uint32_t START_TIMEOUT_MS = 8000;
@@ -22,66 +21,59 @@ static constexpr uint32_t START_TIMEOUT_MS = 8000;
 // refuses it or another module is taken in its place.
 static uint8_t *music_buf;
 
+const char *music_errorfile;
 const char *music_errorstr;
 const char *music_nodevice;
-static std::string music_errortext, music_nodevicetext;
+// The music start's own messages (music_errorstr, music_end_unreached,
+// music_nodevice point here when they are not the loader's).
+static char music_msg[160], music_endmsg[160], music_nodevicemsg[160];
 
-static void music_fail(const std::string &why)
+// Notes a failure: the file it concerns (null when none) and why. Returns 0.
+static int music_fail(const char *file, const char *why)
 {
-    music_errortext = why;
-    music_errorstr = music_errortext.c_str();
+    music_errorfile = file;
+    music_errorstr = why;
+    return 0;
 }
 
-std::string music_end_unreached(int positions)
+const char *music_end_unreached(int positions)
 {
     const int last = SCENE_END / 100;
     if (positions > last)
-        return "";
-    return "the module has " + std::to_string(positions) + (positions == 1 ? " position" : " positions") +
-           "; the demo ends at song position " + std::to_string(last) + ", which it never reaches";
-}
-
-// Reads the whole file at `path`. Returns the buffer, or null with the reason
-// in `why` ("cannot open: No such file or directory", "file too large: more
-// than 16 MiB", ...).
-static uint8_t *music_read(const char *path, uint32_t *length, std::string &why)
-{
-    char reason[160];
-    size_t len = 0;
-    uint8_t *buf = readfile(path, MUSIC_MAX_FILE, &len, reason, sizeof reason);
-    if (!buf) {
-        why = reason;
         return nullptr;
-    }
-    *length = static_cast<uint32_t>(len);
-    return buf;
+    std::snprintf(music_endmsg, sizeof music_endmsg,
+                  "the module has %d %s; the demo ends at song position %d, which it never reaches", positions,
+                  positions == 1 ? "position" : "positions", last);
+    return music_endmsg;
 }
 
-// Reads the module and hands it to the front end (opened beforehand).
-static bool music_take(const char *path, std::string &why)
+// Reads the module at `path` and hands it to the front end (opened
+// beforehand). Returns 1, or 0 with the file and the reason noted.
+static int music_take(const char *path)
 {
     // A module taken before is given back: the device set-up before this
     // call has reset the mixer, so nothing plays from it any more.
     std::free(music_buf);
-    uint32_t length = 0;
-    music_buf = music_read(path, &length, why);
+    size_t length = 0;
+    music_buf = readfile(path, MUSIC_MAX_FILE, &length);
     if (!music_buf)
-        return false;
-    if (!mzx_get(music_buf, length)) {
-        why = std::string("not a playable module: ") + (pt_errorstr ? pt_errorstr : "rejected");
+        return music_fail(path, readfile_errorstr);
+    if (!mzx_get(music_buf, static_cast<uint32_t>(length))) {
+        std::snprintf(music_msg, sizeof music_msg, "not a playable module: %s", pt_errorstr ? pt_errorstr : "rejected");
         // Nothing plays from a refused module: its buffer goes.
         std::free(music_buf);
         music_buf = nullptr;
-        return false;
+        return music_fail(path, music_msg);
     }
-    return true;
+    return 1;
 }
 
-int music_open_offline(const char *path, std::string &why)
+int music_open_offline(const char *path)
 {
+    music_errorfile = music_errorstr = nullptr;
     // The silent device fills the driver table; its thread is never started.
     mzx_init_silent();
-    if (!music_take(path, why))
+    if (!music_take(path))
         return 0;
     mzx_rate = MUSIC_TICKRATE;
     mzx_carry = 0;
@@ -94,21 +86,19 @@ static uint32_t wait_since;
 
 int music_launch(music_output output)
 {
-    music_errorstr = music_nodevice = nullptr;
+    music_errorfile = music_errorstr = music_nodevice = nullptr;
     // No audio device: the music still drives the scenes, in silence. A
     // caller that pulls the buffers itself needs no device at all.
     bool pulled = output == MUSIC_PULLED;
     bool silent = pulled || !mzx_init();
     if (silent)
         mzx_init_silent();
-    std::string why;
-    if (!music_take(SCENE_MUSIC_FILE, why)) {
-        music_fail(std::string(SCENE_MUSIC_FILE) + ": " + why);
+    if (!music_take(SCENE_MUSIC_FILE))
         return 0;
-    }
     if (silent && !pulled) {
-        music_nodevicetext = port_error();
-        music_nodevice = music_nodevicetext.c_str();
+        // Kept here: the port's error text changes with its next failure.
+        std::snprintf(music_nodevicemsg, sizeof music_nodevicemsg, "%s", port_error());
+        music_nodevice = music_nodevicemsg;
     }
     mzx_carry = 0; // a start over begins with a whole tick, as the first start does
     mzx_watch(SCENE_END);
@@ -130,8 +120,9 @@ int music_started()
         wait_last = pos;
         wait_since = now;
     } else if (now - wait_since > START_TIMEOUT_MS) {
-        music_fail("the music did not start: position stayed at " + std::to_string(pos) + " for " +
-                   std::to_string(START_TIMEOUT_MS / 1000) + " s");
+        std::snprintf(music_msg, sizeof music_msg, "the music did not start: position stayed at %d for %u s",
+                      static_cast<int>(pos), static_cast<unsigned>(START_TIMEOUT_MS / 1000));
+        music_fail(nullptr, music_msg);
         return -1;
     }
     return 0;

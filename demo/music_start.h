@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 constexpr int32_t MUSIC_TICKRATE = 47; // player ticks per second
 // The largest module file read: far above any valid module (32 channels x
@@ -20,9 +19,12 @@ constexpr size_t MUSIC_MAX_FILE = size_t{16} << 20;
 // callback itself (a platform with no audio thread).
 enum music_output { MUSIC_DEVICE, MUSIC_PULLED };
 
-// Why the latest music_launch or music_started failed: "data/bigtune.mod:
-// cannot open: No such file or directory", "the music did not start:
-// position stayed at -37 for 8 s"; null when neither has.
+// Why the latest music_launch, music_started or music_open_offline failed:
+// the file the failure concerns ("data/bigtune.mod"; null for one that
+// concerns no file) and the reason ("cannot open: No such file or
+// directory", "not a playable module: ...", "the music did not start:
+// position stayed at -37 for 8 s"); both null when none has.
+extern const char *music_errorfile;
 extern const char *music_errorstr;
 
 // Why the audio device did not open at the latest music_launch, as the port
@@ -32,9 +34,9 @@ extern const char *music_nodevice;
 
 // The start of the music: opens the output, reads the module and starts
 // playback, watching for the end of the demo (mzx_watch(SCENE_END)).
-// Returns 1, or 0 with the reason in music_errorstr when the module cannot
-// be read or played. May be called again to start the music over (the
-// module read before is given back).
+// Returns 1, or 0 (see music_errorstr) when the module cannot be read or
+// played. May be called again to start the music over (the module read
+// before is given back).
 int music_launch(music_output output);
 
 // One look of the wait for the first row: 1 once the position lies in
@@ -46,11 +48,11 @@ int music_started();
 // hand, with no audio device and no thread: the silent device's driver table,
 // the module taken by the front end, the demo's tick rate and no carry. The
 // buffers then come out exactly as the demo's device would get them. Returns
-// 1, or 0 with the reason in `why`.
-int music_open_offline(const char *path, std::string &why);
+// 1, or 0 (see music_errorstr).
+int music_open_offline(const char *path);
 
 // The demo ends when the music reaches song position 25 (SCENE_END), so
 // a module of fewer than 26 positions plays on for ever. For such a module
 // the reason, "the module has 17 positions; the demo ends at song position
-// 25, which it never reaches"; empty for a module long enough.
-std::string music_end_unreached(int positions);
+// 25, which it never reaches"; null for a module long enough.
+const char *music_end_unreached(int positions);

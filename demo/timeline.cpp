@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -26,16 +25,15 @@ int timeline_shown_count;
 const cgm_pic *timeline_placed;
 timeline_text_shown timeline_shown[SCENE_MAX_TEXTS];
 
+const char *timeline_errorfile;
 const char *timeline_errorstr;
-static char timeline_errbuf[256];
 
-// Keeps the first failure only: later ones are usually the same cause.
+// The first failure ends the loading: the demo cannot run without the asset,
+// and no later load writes over the reason that timeline_errorstr points at.
 static void note_failure(const char *file, const char *reason)
 {
-    if (timeline_errorstr)
-        return;
-    std::snprintf(timeline_errbuf, sizeof timeline_errbuf, "%s: %s", file, reason && *reason ? reason : "not loaded");
-    timeline_errorstr = timeline_errbuf;
+    timeline_errorfile = file;
+    timeline_errorstr = reason && *reason ? reason : "not loaded";
 }
 
 static cgm_pic *load_picture(const char *file)
@@ -56,7 +54,7 @@ static drawing_rec *load_drawing(const char *file)
 
 void timeline_init()
 {
-    timeline_errorstr = nullptr;
+    timeline_errorfile = timeline_errorstr = nullptr;
     // In the table's loading order, which decides the failure reported; an
     // asset the order leaves out is loaded all the same.
     int8_t last = 0;
@@ -66,16 +64,18 @@ void timeline_init()
     for (int8_t order = 0; order <= last; order++)
         for (const scene_def &sc : scenes)
             for (const scene_asset &a : sc.assets) {
-                if (a.load != order && !(order == 0 && a.load < 0))
+                if (timeline_errorstr || (a.load != order && !(order == 0 && a.load < 0)))
                     continue;
                 if (a.kind == ASSET_DRAWING)
                     *a.drawing = load_drawing(a.file);
                 else if (a.kind == ASSET_PICTURE)
                     *a.pic = load_picture(a.file);
             }
-    staraz_init(SCENE_STAR_FILES[0], SCENE_STAR_FILES[1]);
-    if (star_errorfile)
-        note_failure(star_errorfile, star_errorstr);
+    if (!timeline_errorstr) {
+        staraz_init(SCENE_STAR_FILES[0], SCENE_STAR_FILES[1]);
+        if (star_errorfile)
+            note_failure(star_errorfile, star_errorstr);
+    }
     // Without its pictures the demo stops before it draws a text, so a
     // warning about the font would only hide the real error.
     if (!timeline_errorstr)

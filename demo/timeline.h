@@ -40,10 +40,13 @@ extern timeline_text_shown timeline_shown[SCENE_MAX_TEXTS];
 // The picture the latest frame placed last (null when it placed none).
 extern const cgm_pic *timeline_placed;
 
-// Null when timeline_init loaded every asset; otherwise "<file>: <reason>" for
-// the first one that could not be opened or that its loader rejected. The
-// demo cannot run without it and stops before opening its window. (A font
-// that cannot be read is not an error: texts then draw as solid blocks.)
+// Null when timeline_init loaded every asset; otherwise the first one that
+// could not be opened or that its loader rejected ("data/ankels.cgm"), where
+// the loading stopped, and the loader's reason ("cannot open: No such file or
+// directory"). The demo cannot run without it and stops before opening its
+// window. (A font that cannot be read is not an error: texts then draw as
+// solid blocks.)
+extern const char *timeline_errorfile;
 extern const char *timeline_errorstr;
 
 // The closing scene's fade: colours 1-99 of `pic` go from the background

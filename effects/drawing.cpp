@@ -139,9 +139,9 @@ drawing_rec *drawing_load_mem(const char *data, size_t size)
 drawing_rec *drawing_load(const char *path)
 {
     size_t length = 0;
-    auto *text = readfile(path, DRAWING_MAX_FILE, &length, drawing_msg, sizeof drawing_msg);
+    auto *text = readfile(path, DRAWING_MAX_FILE, &length);
     if (!text) {
-        drawing_errorstr = drawing_msg;
+        drawing_errorstr = readfile_errorstr;
         return nullptr;
     }
     drawing_rec *rec = drawing_load_mem(reinterpret_cast<const char *>(text), length);

@@ -5,7 +5,6 @@
 #include "common/screen.h"
 
 #include <cmath>
-#include <cstdio>
 
 cgm_pic *star_pic1, *star_pic2;
 
@@ -16,17 +15,17 @@ int32_t star_rot[2][2];
 
 const char *star_errorfile;
 const char *star_errorstr;
-static char star_errbuf[200];
 
-// cgm_errorstr belongs to the latest load, so the first failure's reason is
-// copied before the second picture is read.
+// A picture that cannot be loaded is the first failure, and the last load:
+// star_errorstr keeps pointing at the loader's reason.
 static cgm_pic *load_star(const char *file)
 {
+    if (star_errorfile)
+        return nullptr;
     cgm_pic *pic = cgm_load(file);
-    if (!pic && !star_errorfile) {
-        std::snprintf(star_errbuf, sizeof star_errbuf, "%s", cgm_errorstr ? cgm_errorstr : "not loaded");
+    if (!pic) {
         star_errorfile = file;
-        star_errorstr = star_errbuf;
+        star_errorstr = cgm_errorstr ? cgm_errorstr : "not loaded";
     }
     return pic;
 }

@@ -15,7 +15,7 @@ extern int32_t star_layer;     // 0 ... 5, 6 after the last
 extern int32_t star_rot[2][2]; // 2.14 rotation, row-major
 
 // The first star picture that staraz_init could not load, and why (both
-// null when the two loaded).
+// null when the two loaded); the second is not read after the first failed.
 extern const char *star_errorfile;
 extern const char *star_errorstr;
 

@@ -41,7 +41,8 @@ constexpr int CGM_MAX_POINTS = 500;
 constexpr int CGM_FILE_COLOURS = 100;
 extern int32_t cgm_colmap[CGM_FILE_COLOURS];
 
-// Why the last cgm_load returned null (a file that breaks a limit of the format).
+// Why the last cgm_load or cgm_loadmem returned null (a file that cannot be
+// read, or one that breaks a limit of the format); null after a success.
 extern const char *cgm_errorstr;
 
 // Longest picture file read, far above any real one: a longer or endless

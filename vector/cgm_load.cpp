@@ -539,9 +539,9 @@ cgm_pic *cgm_load(const char *path)
 {
     cgm_errorstr = nullptr;
     size_t length = 0;
-    unsigned char *data = readfile(path, CGM_MAX_FILE, &length, errbuf, sizeof errbuf);
+    unsigned char *data = readfile(path, CGM_MAX_FILE, &length);
     if (!data) {
-        cgm_errorstr = errbuf;
+        cgm_errorstr = readfile_errorstr;
         return nullptr;
     }
     cgm_pic *pic = cgm_loadmem(data, length);

@@ -1,12 +1,8 @@
-// The native demo: start-up, the stop signals and the frame loop in a window.
-#include "common/port.h"
-#include "demo/frame.h"
-#include "demo/music_start.h"
-#include "demo/palette.h"
-#include "demo/timeline.h"
-#include "music/mzx.h"
+// The native demo: the display checks, the stop signals, the window and its
+// events around the shared start-up and frame loop (platform/driver.h).
+#include "common/screen.h"
 #include "platform/console.h"
-#include "platform/present.h"
+#include "platform/driver.h"
 #include "platform/os.h"
 #include "platform/sdl/video.h"
 
@@ -16,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 // Ctrl-C and SIGTERM end the demo after the current frame. Installed before
 // SDL_Init, which then leaves them alone instead of turning them into
@@ -32,12 +27,27 @@ static void on_stop_signal(int)
 }
 
 static const char HEADLESS_HINT[] = "to run headless: SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./zoot";
+// After an asset's failure when there is no data/ folder here.
+static const char DATA_HINT[] = "the demo reads data/ from the working directory: run it from the repository root";
 
-// Sleeps until the next frame is due (frame_wait).
-static void frame_pace(Uint32 clock_start, uint32_t *frames)
+int port_events()
 {
-    if (uint32_t wait = frame_wait(SDL_GetTicks() - clock_start, frames))
-        SDL_Delay(wait);
+    int keyup = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_KEYUP)
+            keyup = 1;
+    return keyup;
+}
+
+int port_stopped()
+{
+    return stop_requested.load(std::memory_order_relaxed);
+}
+
+void port_sleep(uint32_t ms)
+{
+    SDL_Delay(ms);
 }
 
 [[noreturn]] static void sdl_fail(const char *what)
@@ -46,25 +56,6 @@ static void frame_pace(Uint32 clock_start, uint32_t *frames)
     std::fprintf(stderr, "zoot: %s failed: %s\n", what, SDL_GetError());
     SDL_Quit();
     std::exit(1);
-}
-
-// The start-up's music step: opens audio, reads the module, starts playback
-// and waits, without sleeping, until the first row has played. Says so on
-// the console; on failure says why and stops the demo (status 1).
-static void music_begin()
-{
-    if (!console_music_launch(MUSIC_DEVICE)) {
-        SDL_Quit();
-        std::exit(1);
-    }
-    int started;
-    while ((started = music_started()) == 0) {
-    }
-    if (started < 0) {
-        console_music_failure();
-        SDL_Quit();
-        std::exit(1);
-    }
 }
 
 static bool have_display()
@@ -79,21 +70,11 @@ int main(int, char **)
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
 
-    std::puts("\n Zoot Ramble");
-    timeline_init();
+    console_banner();
     // The demo cannot go on without its pictures and drawings: stop before
     // any window opens.
-    if (timeline_errorstr) {
-        std::fflush(stdout);
-        // A missing data/ folder usually means the demo was started elsewhere.
-        std::error_code ec;
-        bool no_data = !std::filesystem::is_directory("data", ec);
-        std::fprintf(stderr, "zoot: %s%s\n", timeline_errorstr,
-                     no_data ? " (the demo reads data/ from the working directory: run it from the repository root)"
-                             : "");
+    if (!console_load(DATA_HINT))
         return 1;
-    }
-    console_font_warning();
 
     // Without a display classic SDL falls back to a text-console driver that
     // paints over the terminal or exits inside SDL_Init; say what to do instead.
@@ -136,31 +117,12 @@ int main(int, char **)
     SDL_WM_SetCaption("Zoot Ramble", nullptr);
     SDL_ShowCursor(SDL_DISABLE);
 
-    music_begin();
-    std::fflush(stdout);
-    Uint32 clock_start = SDL_GetTicks();
-    uint32_t frames = 0;
-
-    SDL_Event event;
-    for (;;) {
-        quit_flag = 0;
-        while (SDL_PollEvent(&event))
-            if (event.type == SDL_KEYUP)
-                quit_flag = 1;
-        // The song may have left the end position again since it played
-        // (a short last position): the frame then shows the end all the same.
-        int32_t pos = mzx_position(), shown = mzx_endhold(pos, INT64_MAX);
-        if (shown != pos)
-            mzx_setposition(shown);
-        frame_step(static_cast<int32_t>(SDL_GetTicks() - clock_start));
-
-        if (!port_present(vscr_show, pal16))
-            sdl_fail("SDL_LockSurface");
-
-        if (quit_flag || stop_requested.load(std::memory_order_relaxed))
-            break;
-        frame_pace(clock_start, &frames);
+    if (!music_begin()) {
+        SDL_Quit();
+        return 1;
     }
+    if (!driver_loop())
+        sdl_fail("SDL_LockSurface");
     SDL_Quit();
     return 0;
 }

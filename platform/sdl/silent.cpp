@@ -50,9 +50,6 @@ void port_silent_start(int rate, port_audio_callback callback)
     os_block_stopsignals(&old);
     silent_thread = std::thread(silent_loop, rate, callback);
     os_restore_signals(&old);
-    static bool at_exit_registered;
-    if (!at_exit_registered) {
-        at_exit_registered = true;
-        std::atexit(port_silent_stop);
-    }
+    // Stopped at the process's end too: registered by the first start.
+    [[maybe_unused]] static const int at_exit = std::atexit(port_silent_stop);
 }

@@ -1,6 +1,9 @@
-// The palette presentation of the chunky buffer into an SDL surface.
+// The palette presentation of the chunky buffer into an SDL surface, and
+// what both SDL ports (native, web) take from SDL alike: the clock and the
+// error text.
 #include "platform/sdl/video.h"
 
+#include "common/port.h"
 #include "demo/palette.h" // rgb565_to_rgba
 #include "platform/present.h"
 
@@ -19,4 +22,14 @@ void vscr_present_rgba(SDL_Surface *surface, const uint8_t *buf, const uint16_t 
     for (int i = 0; i < 256; i++)
         pal32[i] = rgb565_to_rgba(pal[i]);
     present_rows(surface->pixels, surface->pitch, buf, pal32);
+}
+
+uint32_t port_ticks()
+{
+    return SDL_GetTicks();
+}
+
+const char *port_error()
+{
+    return SDL_GetError();
 }

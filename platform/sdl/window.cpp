@@ -1,5 +1,5 @@
-// The native port's picture and clock: the 16-bit window (or a surface in
-// memory for offline rendering), colours mapped through its format.
+// The native port's picture: the 16-bit window (or a surface in memory for
+// offline rendering), colours mapped through its format.
 #include "common/port.h"
 #include "demo/palette.h"
 #include "platform/sdl/video.h"
@@ -50,14 +50,4 @@ void port_readscreen(uint8_t *rgb)
             *rgb++ = static_cast<uint8_t>(((v & f->Bmask) >> f->Bshift) << f->Bloss);
         }
     }
-}
-
-uint32_t port_ticks()
-{
-    return SDL_GetTicks();
-}
-
-const char *port_error()
-{
-    return SDL_GetError();
 }

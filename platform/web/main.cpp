@@ -83,12 +83,9 @@ static void report(int32_t ms, double work_ms, double late_ms = -1)
 // on the console and leaves the page in its failed state.
 static bool load_scenes()
 {
-    timeline_init();
-    if (!timeline_errorstr) {
-        console_font_warning();
+    // A page has no working folder to hint at.
+    if (console_load(nullptr))
         return true;
-    }
-    std::fprintf(stderr, "zoot: %s\n", timeline_errorstr);
     state = WEB_FAILED;
     report(0, 0);
     return false;
@@ -130,10 +127,8 @@ static uint8_t *music_copy;
 static size_t music_copylen;
 EMSCRIPTEN_KEEPALIVE const uint8_t *web_music()
 {
-    if (!music_copy) {
-        char reason[160];
-        music_copy = readfile(SCENE_MUSIC_FILE, MUSIC_MAX_FILE, &music_copylen, reason, sizeof reason);
-    }
+    if (!music_copy)
+        music_copy = readfile(SCENE_MUSIC_FILE, MUSIC_MAX_FILE, &music_copylen);
     return music_copy;
 }
 
@@ -319,8 +314,8 @@ static void web_frame()
         report(static_cast<int32_t>(SDL_GetTicks() - clock_start), emscripten_get_now() - t0);
         return;
     }
-    int32_t pos = mzx_endhold(pace_position_at(heard), heard);
-    mzx_setposition(pos);
+    mzx_setposition(pace_position_at(heard));
+    int32_t pos = frame_hold(heard);
     if (state == WEB_STARTING) {
         // A start later in the song is under way once its first sample is
         // heard.
@@ -358,7 +353,7 @@ static void web_frame()
 
 int main()
 {
-    std::puts("\n Zoot Ramble");
+    console_banner();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     std::printf("Video init... ");
     // The canvas is 32-bit RGBA whatever depth is asked for: ask for that.

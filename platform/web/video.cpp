@@ -1,7 +1,8 @@
-// The web port's picture and clock. The canvas is always 32-bit RGBA,
-// whatever depth is asked for, and its SDL_MapRGB ignores the format: the
-// palette holds RGB565 values worked out here, and each frame goes out
-// through a 32-bit table widened from them.
+// The web port's picture (its clock and error text are SDL's, as natively:
+// platform/sdl/video.cpp). The canvas is always 32-bit RGBA, whatever depth
+// is asked for, and its SDL_MapRGB ignores the format: the palette holds
+// RGB565 values worked out here, and each frame goes out through a 32-bit
+// table widened from them.
 #include "common/port.h"
 #include "demo/palette.h"
 #include "platform/sdl/video.h"
@@ -31,13 +32,3 @@ int port_offscreen()
 }
 
 void port_readscreen(uint8_t *) {}
-
-uint32_t port_ticks()
-{
-    return SDL_GetTicks();
-}
-
-const char *port_error()
-{
-    return SDL_GetError();
-}

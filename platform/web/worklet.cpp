@@ -3,7 +3,7 @@
 // (page/zoot-worklet.js) instantiates from bytes. The worklet mixes the
 // buffers here and tells the page the position of every tick it plays.
 //
-// The port here is the silent device with nothing to run: the worklet calls
+// Its audio port is the null one (platform/audio_null.cpp): the worklet calls
 // the audio callback (mix_newhand) itself, one MZX_BUFFER-sample buffer at a
 // time, as an audio device would.
 #include "common/port.h"
@@ -11,20 +11,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-
-const char port_audio_name[] = "audio worklet";
-const char port_audio_failure[] = "no audio device in a worklet";
-
-int port_audio_open(int, port_audio_callback)
-{
-    return 0;
-}
-void port_audio_pause(int) {}
-void port_audio_lock() {}
-void port_audio_unlock() {}
-void port_audio_close() {}
-void port_silent_start(int, port_audio_callback) {}
-void port_silent_stop() {}
 
 static uint8_t *wl_mod; // the module, kept while it plays
 static uint32_t wl_modlen;

@@ -1,13 +1,8 @@
-// The demo on Windows: start-up, the console, the data folder and the frame
-// loop in a Win32 window.
+// The demo on Windows: the console, the data folder, the window and its
+// messages around the shared start-up and frame loop (platform/driver.h).
 #include "common/port.h"
-#include "demo/frame.h"
-#include "demo/music_start.h"
-#include "demo/palette.h"
-#include "demo/timeline.h"
-#include "music/mzx.h"
 #include "platform/console.h"
-#include "platform/present.h"
+#include "platform/driver.h"
 #include "platform/win32/window.h"
 
 #include <windows.h>
@@ -57,14 +52,12 @@ static void console_open()
     SetConsoleCtrlHandler(on_console_stop, TRUE);
 }
 
-// The end of a failed start: the reason as one line on stderr, as natively,
-// or in a message box when there is no console to show it.
-[[noreturn]] static void fail(const std::string &why)
+// The end of a failed start, its line already on stderr (console_failure):
+// shown in a message box too when there is no console to show it.
+[[noreturn]] static void failed()
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "zoot: %s\n", why.c_str());
     if (!have_console)
-        MessageBoxA(nullptr, why.c_str(), "Zoot Ramble", MB_OK | MB_ICONERROR);
+        MessageBoxA(nullptr, console_failed, "Zoot Ramble", MB_OK | MB_ICONERROR);
     std::exit(1);
 }
 
@@ -93,32 +86,23 @@ static void enter_data_folder()
         SetCurrentDirectoryW(path.c_str());
 }
 
-// Sleeps until the next frame is due (frame_wait).
-static void frame_pace(uint32_t clock_start, uint32_t *frames)
+// After an asset's failure when there is no data/ folder beside the
+// executable nor in the working folder.
+static const char DATA_HINT[] = "the demo reads data/ from the folder that holds it: keep the two together";
+
+int port_events()
 {
-    if (uint32_t wait = frame_wait(port_ticks() - clock_start, frames))
-        Sleep(wait);
+    return win_pump();
 }
 
-// The start-up's music step, as natively: opens audio, reads the module,
-// starts playback and waits, without sleeping, until the first row has
-// played.
-static void music_begin()
+int port_stopped()
 {
-    if (!console_music_launch(MUSIC_DEVICE)) {
-        if (!have_console)
-            fail(music_errorstr);
-        std::exit(1);
-    }
-    int started;
-    while ((started = music_started()) == 0) {
-    }
-    if (started < 0) {
-        if (!have_console)
-            fail(music_errorstr);
-        console_music_failure();
-        std::exit(1);
-    }
+    return stop_requested.load();
+}
+
+void port_sleep(uint32_t ms)
+{
+    Sleep(ms);
 }
 
 int main()
@@ -129,41 +113,23 @@ int main()
     // system's default 15.6 ms.
     timeBeginPeriod(1);
 
-    std::puts("\n Zoot Ramble");
-    timeline_init();
+    console_banner();
     // The demo cannot go on without its pictures and drawings: stop before
     // any window opens.
-    if (timeline_errorstr) {
-        DWORD attr = GetFileAttributesW(L"data");
-        bool no_data = attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY);
-        fail(std::string(timeline_errorstr) +
-             (no_data ? " (the demo reads data/ from the folder that holds it: keep the two together)" : ""));
-    }
-    console_font_warning();
+    if (!console_load(DATA_HINT))
+        failed();
 
     std::printf("Video init... ");
-    if (!win_open())
-        fail(std::string("the window: ") + port_error());
+    if (!win_open()) {
+        console_failure("the window", port_error());
+        failed();
+    }
     std::puts("done.");
 
-    music_begin();
-    std::fflush(stdout);
-    uint32_t clock_start = port_ticks();
-    uint32_t frames = 0;
-
-    for (;;) {
-        quit_flag = win_pump();
-        // The song may have left the end position again since it played
-        // (a short last position): the frame then shows the end all the same.
-        int32_t pos = mzx_position(), shown = mzx_endhold(pos, INT64_MAX);
-        if (shown != pos)
-            mzx_setposition(shown);
-        frame_step(static_cast<int32_t>(port_ticks() - clock_start));
-        port_present(vscr_show, pal16);
-        if (quit_flag || stop_requested.load())
-            break;
-        frame_pace(clock_start, &frames);
-    }
+    if (!music_begin())
+        failed();
+    // The window's presentation cannot fail: the loop ends with the demo.
+    driver_loop();
     port_audio_close();
     port_silent_stop();
     timeEndPeriod(1);

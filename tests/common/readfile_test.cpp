@@ -40,16 +40,18 @@ TEST(Readfile, SizesAroundTheLimit)
     };
     for (const auto &c : cases) {
         TempFile f(c.size);
-        char why[160] = "";
         size_t len = 12345;
-        unsigned char *data = readfile(f.path.c_str(), c.limit, &len, why, sizeof why);
-        EXPECT_EQ(data != nullptr, c.ok) << c.size << " bytes, limit " << c.limit << ": " << why;
+        unsigned char *data = readfile(f.path.c_str(), c.limit, &len);
+        EXPECT_EQ(data != nullptr, c.ok) << c.size << " bytes, limit " << c.limit << ": "
+                                         << (readfile_errorstr ? readfile_errorstr : "");
         if (data) {
+            EXPECT_EQ(readfile_errorstr, nullptr) << "a success clears the error of the case before";
             ASSERT_EQ(len, c.size);
             for (size_t i = 0; i < c.size; i++)
                 ASSERT_EQ(data[i], static_cast<unsigned char>(i * 7)) << i;
         } else {
-            EXPECT_EQ(std::string(why).rfind("file too large: more than ", 0), 0u) << why;
+            ASSERT_NE(readfile_errorstr, nullptr);
+            EXPECT_EQ(std::string(readfile_errorstr).rfind("file too large: more than ", 0), 0u) << readfile_errorstr;
         }
         std::free(data);
     }
@@ -68,10 +70,9 @@ TEST(Readfile, Failures)
         {"/", 100, "cannot read: Is a directory"},
     };
     for (const auto &c : cases) {
-        char why[160] = "";
         size_t len = 0;
-        EXPECT_EQ(readfile(c.path, c.limit, &len, why, sizeof why), nullptr) << c.path;
-        EXPECT_STREQ(why, c.why) << c.path;
+        EXPECT_EQ(readfile(c.path, c.limit, &len), nullptr) << c.path;
+        EXPECT_STREQ(readfile_errorstr, c.why) << c.path;
     }
 }
 

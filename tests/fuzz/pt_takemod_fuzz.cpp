@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -87,9 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(pt_defpan, defpan_at_start, sizeof pt_defpan);
     std::memset(pt_glissando, 0, sizeof pt_glissando);
 
-    std::string why;
-    if (!music_open_offline(fuzz_file(data, size), why)) {
-        check(!why.empty()); // every refusal says why
+    if (!music_open_offline(fuzz_file(data, size))) {
+        check(music_errorstr && *music_errorstr); // every refusal says why
         return 0;
     }
     wrap_table();

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     }
     timeline_init();
     if (timeline_errorstr) {
-        std::fprintf(stderr, "zoot-web-replay: %s\n", timeline_errorstr);
+        std::fprintf(stderr, "zoot-web-replay: %s: %s\n", timeline_errorfile, timeline_errorstr);
         return 1;
     }
     const SDL_PixelFormat *fmt = scr->format;

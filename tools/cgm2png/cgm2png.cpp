@@ -48,10 +48,10 @@ static std::string render_scene(int scene_index, int picture, const char *file, 
     const int32_t at_pos = when.pos;
     const scene_def &sc = scenes[scene_index];
     const int fps = 60;
-    std::string why;
-    if (!capture_open(fps, why)) {
+    if (!capture_open(fps)) {
         cgm_free(pic);
-        return why + " (--scene runs the demo from the folder that holds data/)";
+        std::string why = capture_errorfile ? std::string(capture_errorfile) + ": " : "";
+        return why + capture_errorstr + " (--scene runs the demo from the folder that holds data/)";
     }
     if (writeri_errorstr)
         std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);

@@ -223,13 +223,11 @@ int main(int argc, char **argv)
         return status;
     const char *in = files[0].c_str(), *out = files[1].c_str();
 
-    std::string why;
-    if (!music_open_offline(in, why))
-        fail(std::string(in) + ": " + why);
+    if (!music_open_offline(in))
+        fail(std::string(in) + ": " + music_errorstr);
     // Rendered all the same; the note is for whoever means it for the demo.
-    std::string unreached = music_end_unreached(pt_songlen);
-    if (!unreached.empty())
-        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached.c_str());
+    if (const char *unreached = music_end_unreached(pt_songlen))
+        std::fprintf(stderr, "mod2wav: warning: %s: %s\n", in, unreached);
     mzx_tickhook = on_tick;
 
     int64_t written = render(out, seconds);

@@ -99,9 +99,8 @@ int main(int argc, char **argv)
         return 1;
     }
     // The module plays all the same; the note is for whoever means it for the demo.
-    std::string unreached = music_end_unreached(pt_songlen);
-    if (!unreached.empty())
-        std::fprintf(stderr, "modtrace: warning: %s: %s\n", path, unreached.c_str());
+    if (const char *unreached = music_end_unreached(pt_songlen))
+        std::fprintf(stderr, "modtrace: warning: %s: %s\n", path, unreached);
     pt_init();
     for (int t = 0; t < ticks; t++) {
         pt_play();

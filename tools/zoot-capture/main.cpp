@@ -262,16 +262,14 @@ static int64_t open_inputs(request &r)
             fail("--font: " + err);
     }
 
-    std::string why;
-    if (!capture_open(r.fps, why))
-        fail(why);
+    if (!capture_open(r.fps))
+        fail(capture_errorfile ? std::string(capture_errorfile) + ": " + capture_errorstr : capture_errorstr);
     if (writeri_errorstr)
         std::fprintf(stderr, "zoot: %s\n", writeri_errorstr);
-    std::string unreached = music_end_unreached(pt_songlen);
-    if (!unreached.empty()) {
+    if (const char *unreached = music_end_unreached(pt_songlen)) {
         if (r.duration < 0)
             fail(std::string(SCENE_MUSIC_FILE) + ": " + unreached + " (give --duration to capture it anyway)");
-        std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", SCENE_MUSIC_FILE, unreached.c_str());
+        std::fprintf(stderr, "zoot-capture: warning: %s: %s\n", SCENE_MUSIC_FILE, unreached);
     }
     return max_frames;
 }
