@@ -20,10 +20,11 @@
 // position 15, row 0) or #at=95 (seconds) starts the demo there: the music is
 // played silently up to it, so that sound and picture are as they would be.
 //
-// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data and
-// zoot-music.wasm, all relative to the page, so the folder works under any
-// path) to show a progress bar while they arrive, compiling the wasm as it
-// comes.
+// The page loads the engine itself (zoot.js, zoot.wasm, the parts of
+// zoot.data and zoot-music.wasm, all relative to the page, so the folder
+// works under any path) to show a progress bar while they arrive, compiling
+// the wasm as it comes. Its start-up is a chain of short tasks (see load()
+// and Module below), so that the page answers input all along.
 'use strict';
 (function () {
   // The engine's output rate and the samples in each buffer pulled from it,
@@ -75,6 +76,12 @@
   let starting = false;  // a start is under way (waiting for the audio context)
   let lastFrameAt = 0;
   let loopIdle = false;  // the frame loop paused until the first start
+  let timers = false;    // the page's timers, started with the first run
+
+  // Runs f in a task of its own, after whatever the browser has queued (a
+  // paint, input): the page's start-up is a chain of such short tasks, none
+  // of which holds the page up for long.
+  const later = f => setTimeout(f, 0);
 
   function stat(s, v) { s.n++; s.sum += v; if (v > s.max) s.max = v; }
 
@@ -382,6 +389,7 @@
     sound.silentStart = performance.now();
     $('start').hidden = true;
     $('end').hidden = true;
+    startTimers();
     if (loopIdle) { loopIdle = false; Browser.mainLoop.resume(); }
     if (!Module._web_start(zoot.at.sample, here ? 1 : 0)) {
       running = false;
@@ -445,7 +453,6 @@
   for (const kind of ['pointermove', 'pointerdown']) {
     window.addEventListener(kind, () => { pointerAt = performance.now(); showControls(); });
   }
-  setInterval(showControls, 500);
   // The media keys and a phone's lock screen.
   if ('mediaSession' in navigator) {
     const ms = navigator.mediaSession;
@@ -485,37 +492,46 @@
     if (zoot.state === 'waiting' && !running && e.key !== 'Escape') start();
   });
   document.addEventListener('fullscreenchange', fit);
-  // Frames stop in a hidden tab (and in a stalled page); the sound keeps
-  // going from a timer, which also ends the demo once its end is heard.
-  setInterval(() => {
-    if (!running || !Module._web_mix) return;
-    page.pump();
-    if (document.hidden || performance.now() - lastFrameAt > 250) Module._web_idle();
-  }, 20);
+  // The timers the demo needs once it runs (none before: the page's load
+  // stays free of them). Frames stop in a hidden tab (and in a stalled
+  // page); the sound keeps going from a timer, which also ends the demo once
+  // its end is heard. The controls hide when the pointer rests.
+  function startTimers() {
+    if (timers) return;
+    timers = true;
+    setInterval(() => {
+      if (!running) return;
+      page.pump();
+      if (document.hidden || performance.now() - lastFrameAt > 250) Module._web_idle();
+    }, 20);
+    setInterval(showControls, 500);
+  }
   window.addEventListener('resize', fit);
   fit();
 
   window.Module = {
     canvas,
+    // The runtime starts in short tasks: the data package is unpacked in
+    // one, the runtime set up in the next (setStatus makes the runtime wait
+    // a task for it), and main runs in a third.
+    noInitialRun: true,
     onRuntimeInitialized() {
       RATE = Module._web_rate();
       BUFFER = Module._web_buffer();
+      later(() => {
+        Module.callMain([]);
+        // The frame loop has nothing to draw before the first start: it
+        // waits paused, so that the page's load ends with no frame tasks.
+        if (zoot.state === 'waiting') { Browser.mainLoop.pause(); loopIdle = true; }
+      });
     },
-    // The frame loop has nothing to draw before the first start: it waits
-    // paused, so that the page's load ends with no frame tasks.
-    postRun: [() => {
-      if (zoot.state === 'waiting' && typeof Browser !== 'undefined') { Browser.mainLoop.pause(); loopIdle = true; }
-    }],
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock
-    // With a status callback the runtime starts main in a task of its own,
-    // after the one that unpacks the files: two short tasks during the
-    // load rather than one long one.
     setStatus: () => {},
-    print: line => console.log(line),
+    print: line => say(line),
     printErr: line => {
-      console.log(line);
+      say(line);
       if (/^zoot: /.test(line)) notice(line.slice(6));
     },
     // exit() from the engine (also main returning 0, which leaves the frame
@@ -530,14 +546,44 @@
     onAbort: what => fail('The demo stopped: ' + what),
   };
 
-  // Fetches the engine and its assets side by side, counting the bytes as
-  // they arrive. The wasm is compiled while it downloads (compileStreaming);
-  // once all are in, the engine's script runs (from a blob: URL, so that the
-  // browser compiles it as it does a script file) and is handed the compiled
-  // module and the data package.
+  // The engine's console lines go to the browser's console in a task of
+  // their own, after the one that wrote them (a console with a debugger
+  // attached is slow to write to).
+  let lines = [];
+  function say(line) {
+    if (!lines.length) {
+      later(() => {
+        const out = lines;
+        lines = [];
+        for (const l of out) console.log(l);
+      });
+    }
+    lines.push(line);
+  }
+
+  // The data package (zoot.data as emscripten's file packager makes it)
+  // comes in parts of at most 64 KB, zoot.data.0, zoot.data.1 and so on, of
+  // these sizes (the build fills them in, platform/web/page/finish-site):
+  // the browser takes in each part in a short task, where the whole file
+  // arriving at once would take a long one.
+  const DATA_PARTS = ['@DATA_PARTS@'];
+
+  // Fetches the engine and its assets side by side, each request started in
+  // a task of its own, counting the bytes as they arrive. The wasm is
+  // compiled while it downloads (compileStreaming) and the data's parts are
+  // copied into one buffer as they come. Once all are in, the engine's
+  // script runs (from a blob: URL, so that the browser compiles it as it
+  // does a script file) and is handed the compiled module and the data
+  // package; the module is instantiated in a task of its own, and the
+  // runtime is handed the instance in the next.
   function load() {
-    const files = ['zoot.js', 'zoot.wasm', 'zoot.data', 'zoot-music.wasm'];
-    const got = files.map(() => 0), expected = files.map(() => 0);
+    const files = ['zoot.js', 'zoot.wasm', 'zoot-music.wasm'];
+    const got = [], expected = [];
+    for (let i = 0; i < files.length + DATA_PARTS.length; i++) {
+      got.push(0);
+      expected.push(i < files.length ? 0 : DATA_PARTS[i - files.length]);
+    }
+    const data = new Uint8Array(DATA_PARTS.reduce((a, b) => a + b, 0));
     const progress = () => {
       const loaded = got.reduce((a, b) => a + b, 0);
       // A server that compresses sends fewer bytes than arrive: never past 100 %.
@@ -546,13 +592,17 @@
       $('progress-bar').style.width = total ? (100 * loaded / total).toFixed(1) + '%' : '0';
       if (zoot.state === 'loading') $('start-hint').textContent = loadingText();
     };
-    // The file's response again, of the given type, its bytes counted as they are read.
-    const fetchOne = (name, i, type) => fetch(name).then(response => {
+    const request = name => fetch(name).then(response => {
       if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      return response;
+    });
+    const streams = response => response.body && response.body.getReader && typeof ReadableStream !== 'undefined';
+    // The file's response again, of the given type, its bytes counted as they are read.
+    const fetchOne = (name, i, type) => request(name).then(response => {
       expected[i] = Number(response.headers.get('Content-Length')) || 0;
       progress();
       const headers = { 'Content-Type': type };
-      if (!response.body || !response.body.getReader || typeof ReadableStream === 'undefined') {
+      if (!streams(response)) {
         return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return new Response(b, { headers }); });
       }
       const reader = response.body.getReader();
@@ -566,21 +616,45 @@
         cancel: reason => reader.cancel(reason),
       }), { headers });
     });
+    // Part k of the data, copied into its place as it arrives.
+    const fetchPart = k => {
+      const name = 'zoot.data.' + k, i = files.length + k;
+      const at = DATA_PARTS.slice(0, k).reduce((a, b) => a + b, 0);
+      const take = bytes => {
+        if (got[i] + bytes.length > DATA_PARTS[k]) throw new Error(name + ': longer than ' + DATA_PARTS[k] + ' bytes');
+        data.set(bytes, at + got[i]);
+        got[i] += bytes.length;
+        progress();
+      };
+      const check = () => {
+        if (got[i] !== DATA_PARTS[k]) throw new Error(name + ': ' + got[i] + ' bytes, not ' + DATA_PARTS[k]);
+      };
+      return request(name).then(response => {
+        if (!streams(response)) return response.arrayBuffer().then(b => { take(new Uint8Array(b)); check(); });
+        const reader = response.body.getReader();
+        const next = () => reader.read().then(({ done, value }) => {
+          if (done) return check();
+          take(value);
+          return next();
+        });
+        return next();
+      });
+    };
     const compile = response => WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
       : response.arrayBuffer().then(b => WebAssembly.compile(b));
-    Promise.all([
-      fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
-      fetchOne(files[1], 1, 'application/wasm').then(compile),
-      fetchOne(files[2], 2, 'application/octet-stream').then(r => r.arrayBuffer()),
-      fetchOne(files[3], 3, 'application/wasm').then(r => r.arrayBuffer()),
-    ]).then(([js, wasm, data, music]) => {
+    const jobs = [
+      () => fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
+      () => fetchOne(files[1], 1, 'application/wasm').then(compile),
+      () => fetchOne(files[2], 2, 'application/wasm').then(r => r.arrayBuffer()),
+    ].concat(DATA_PARTS.map((_, k) => () => fetchPart(k)));
+    Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job()))))).then(([js, wasm, music]) => {
       musicWasm = music;
       Module.instantiateWasm = (imports, receive) => {
-        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm),
-          e => fail('The demo could not be started (' + e.message + ').'));
+        later(() => WebAssembly.instantiate(wasm, imports).then(instance => later(() => receive(instance, wasm)),
+          e => fail('The demo could not be started (' + e.message + ').')));
         return {};
       };
-      Module.getPreloadedPackage = () => data;
+      Module.getPreloadedPackage = () => data.buffer;
       const script = document.createElement('script');
       script.src = URL.createObjectURL(js);
       script.onload = () => URL.revokeObjectURL(script.src);
