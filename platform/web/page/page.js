@@ -267,6 +267,12 @@
     report(st, position, frames, samples, ms, work, late) {
       const was = zoot.state;
       if (zoot.state === 'failed') return;
+      // Ready (from main): the page says so in a task after main's.
+      if (was === 'loading' && STATES[st] === 'waiting') {
+        zoot.position = position;
+        later(ready);
+        return;
+      }
       zoot.state = STATES[st];
       zoot.position = position;
       zoot.samples = samples;
@@ -287,14 +293,20 @@
         stopWorklet();
         if ('mediaSession' in navigator) navigator.mediaSession.playbackState = 'none';
       }
-      if (zoot.state === 'waiting' && was === 'loading') {
-        zoot.timing.ready = performance.now();
-        locate();
-        window.dispatchEvent(new Event('zootready')); // for offline.js
-      }
       if (zoot.state !== was) showScreens();
     },
   };
+
+  // The engine is ready: where the link starts it, the start screen, and
+  // the offline copy (offline.js) after that.
+  function ready() {
+    if (zoot.state !== 'loading') return;
+    zoot.state = 'waiting';
+    zoot.timing.ready = performance.now();
+    locate();
+    showScreens();
+    window.dispatchEvent(new Event('zootready'));
+  }
 
   // The music on the audio thread: the worklet's node, playing from the
   // link's start; null where there is no audio worklet or it cannot play at
@@ -522,7 +534,7 @@
         Module.callMain([]);
         // The frame loop has nothing to draw before the first start: it
         // waits paused, so that the page's load ends with no frame tasks.
-        if (zoot.state === 'waiting') { Browser.mainLoop.pause(); loopIdle = true; }
+        if (zoot.state !== 'failed') { Browser.mainLoop.pause(); loopIdle = true; }
       });
     },
     zootPage: page,
@@ -646,7 +658,11 @@
       () => fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
       () => fetchOne(files[1], 1, 'application/wasm').then(compile),
       () => fetchOne(files[2], 2, 'application/wasm').then(r => r.arrayBuffer()),
-    ].concat(DATA_PARTS.map((_, k) => () => fetchPart(k)));
+    ].concat(DATA_PARTS.map((_, k) => () => fetchPart(k)), [
+      // The canvas's 2D context, which SDL_SetVideoMode takes in main, made
+      // here in a task of its own.
+      () => { canvas.getContext('2d'); },
+    ]);
     Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job()))))).then(([js, wasm, music]) => {
       musicWasm = music;
       Module.instantiateWasm = (imports, receive) => {
