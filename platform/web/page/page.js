@@ -465,8 +465,8 @@
   for (const kind of ['pointermove', 'pointerdown']) {
     window.addEventListener(kind, () => { pointerAt = performance.now(); showControls(); });
   }
-  // The media keys and a phone's lock screen.
-  if ('mediaSession' in navigator) {
+  // The media keys and a phone's lock screen (set up in a task of its own).
+  if ('mediaSession' in navigator) later(() => {
     const ms = navigator.mediaSession;
     if (window.MediaMetadata) {
       ms.metadata = new MediaMetadata({
@@ -482,7 +482,7 @@
       try { ms.setActionHandler(action, handler); } catch (e) { /* not offered here */ }
     }
     zoot.mediaActions = actions;
-  }
+  });
   window.addEventListener('hashchange', () => {
     if (!running && !starting && (zoot.state === 'waiting' || zoot.state === 'ended')) { locate(); showScreens(); }
   });
