@@ -677,11 +677,25 @@
       document.body.appendChild(script);
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
-  // The downloads start once the start screen has been painted, so that its
-  // first paint never waits behind them; a hidden tab paints nothing, hence
-  // the timer too.
+  // The downloads start once the start screen is on the screen (the
+  // browser's first contentful paint has been shown), so that its first
+  // paint never waits behind them or the tasks they bring. A hidden tab
+  // paints nothing: there they start at once, or as soon as it is hidden;
+  // where the browser does not tell when it painted, after the next frame.
   let loadStarted = false;
   const startLoad = () => { if (!loadStarted) { loadStarted = true; load(); } };
-  requestAnimationFrame(() => setTimeout(startLoad, 0));
-  setTimeout(startLoad, 250);
+  const paintTiming = window.PerformanceObserver && (PerformanceObserver.supportedEntryTypes || []).includes('paint');
+  if (document.visibilityState === 'hidden') {
+    later(startLoad);
+  } else if (paintTiming) {
+    new PerformanceObserver((list, observer) => {
+      if (!list.getEntries().some(e => e.name === 'first-contentful-paint')) return;
+      observer.disconnect();
+      later(startLoad);
+    }).observe({ type: 'paint', buffered: true });
+    document.addEventListener('visibilitychange', () => later(startLoad), { once: true });
+    setTimeout(startLoad, 5000); // a paint never reported
+  } else {
+    requestAnimationFrame(() => setTimeout(startLoad, 0));
+  }
 })();
