@@ -26,13 +26,9 @@ from selenium.webdriver.common.by import By  # noqa: E402
 
 def sizes(site):
     print('file        bytes   gzipped')
-    parts = sorted((n for n in os.listdir(site) if n.startswith('zoot.data.')), key=lambda n: int(n.split('.')[-1]))
-    for name, files in [('zoot.wasm', ['zoot.wasm']), ('zoot.data', parts), ('zoot.js', ['zoot.js']),
-                        ('page.js', ['page.js']), ('index.html', ['index.html']), ('zoot.css', ['zoot.css'])]:
-        raw = b''
-        for f in files:  # the data package: its parts, as one
-            with open(os.path.join(site, f), 'rb') as part:
-                raw += part.read()
+    for name in ['zoot.wasm', 'zoot.data', 'zoot.js', 'page.js', 'index.html', 'zoot.css']:
+        with open(os.path.join(site, name), 'rb') as f:
+            raw = f.read()
         print('%-10s %7d %8d' % (name, len(raw), len(gzip.compress(raw, 9))))
 
 

@@ -20,10 +20,10 @@
 // position 15, row 0) or #at=95 (seconds) starts the demo there: the music is
 // played silently up to it, so that sound and picture are as they would be.
 //
-// The page loads the engine itself (zoot.js, zoot.wasm, the parts of
-// zoot.data and zoot-music.wasm, all relative to the page, so the folder
-// works under any path) to show a progress bar while they arrive, compiling
-// the wasm as it comes. Its start-up is a chain of short tasks (see load()
+// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data, the last
+// through a worker, zoot-data.js, and zoot-music.wasm, all relative to the
+// page, so the folder works under any path) to show a progress bar while
+// they arrive, compiling the wasm as it comes. Its start-up is a chain of short tasks (see load()
 // and Module below), so that the page answers input all along.
 'use strict';
 (function () {
@@ -573,29 +573,17 @@
     lines.push(line);
   }
 
-  // The data package (zoot.data as emscripten's file packager makes it)
-  // comes in parts of at most 64 KB, zoot.data.0, zoot.data.1 and so on, of
-  // these sizes (the build fills them in, platform/web/page/finish-site):
-  // the browser takes in each part in a short task, where the whole file
-  // arriving at once would take a long one.
-  const DATA_PARTS = ['@DATA_PARTS@'];
-
   // Fetches the engine and its assets side by side, each request started in
   // a task of its own, counting the bytes as they arrive. The wasm is
-  // compiled while it downloads (compileStreaming) and the data's parts are
-  // copied into one buffer as they come. Once all are in, the engine's
-  // script runs (from a blob: URL, so that the browser compiles it as it
-  // does a script file) and is handed the compiled module and the data
-  // package; the module is instantiated in a task of its own, and the
-  // runtime is handed the instance in the next.
+  // compiled while it downloads (compileStreaming); the data package, the
+  // largest, is fetched by a worker (zoot-data.js), off the main thread. Once
+  // all are in, the engine's script runs (from a blob: URL, so that the
+  // browser compiles it as it does a script file) and is handed the compiled
+  // module and the data package; the module is instantiated in a task of its
+  // own, and the runtime is handed the instance in the next.
   function load() {
-    const files = ['zoot.js', 'zoot.wasm', 'zoot-music.wasm'];
-    const got = [], expected = [];
-    for (let i = 0; i < files.length + DATA_PARTS.length; i++) {
-      got.push(0);
-      expected.push(i < files.length ? 0 : DATA_PARTS[i - files.length]);
-    }
-    const data = new Uint8Array(DATA_PARTS.reduce((a, b) => a + b, 0));
+    const files = ['zoot.js', 'zoot.wasm', 'zoot-music.wasm', 'zoot.data'];
+    const got = files.map(() => 0), expected = files.map(() => 0);
     const progress = () => {
       const loaded = got.reduce((a, b) => a + b, 0);
       // A server that compresses sends fewer bytes than arrive: never past 100 %.
@@ -604,17 +592,13 @@
       $('progress-bar').style.width = total ? (100 * loaded / total).toFixed(1) + '%' : '0';
       if (zoot.state === 'loading') $('start-hint').textContent = loadingText();
     };
-    const request = name => fetch(name).then(response => {
-      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-      return response;
-    });
-    const streams = response => response.body && response.body.getReader && typeof ReadableStream !== 'undefined';
     // The file's response again, of the given type, its bytes counted as they are read.
-    const fetchOne = (name, i, type) => request(name).then(response => {
+    const fetchOne = (name, i, type) => fetch(name).then(response => {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
       expected[i] = Number(response.headers.get('Content-Length')) || 0;
       progress();
       const headers = { 'Content-Type': type };
-      if (!streams(response)) {
+      if (!response.body || !response.body.getReader || typeof ReadableStream === 'undefined') {
         return response.arrayBuffer().then(b => { got[i] = b.byteLength; progress(); return new Response(b, { headers }); });
       }
       const reader = response.body.getReader();
@@ -628,49 +612,41 @@
         cancel: reason => reader.cancel(reason),
       }), { headers });
     });
-    // Part k of the data, copied into its place as it arrives.
-    const fetchPart = k => {
-      const name = 'zoot.data.' + k, i = files.length + k;
-      const at = DATA_PARTS.slice(0, k).reduce((a, b) => a + b, 0);
-      const take = bytes => {
-        if (got[i] + bytes.length > DATA_PARTS[k]) throw new Error(name + ': longer than ' + DATA_PARTS[k] + ' bytes');
-        data.set(bytes, at + got[i]);
-        got[i] += bytes.length;
+    // The data package's bytes, from the worker (here, where there are no workers).
+    const fetchData = i => new Promise((resolve, reject) => {
+      if (!window.Worker) {
+        fetchOne(files[i], i, 'application/octet-stream').then(r => r.arrayBuffer()).then(resolve, reject);
+        return;
+      }
+      const worker = new Worker('zoot-data.js');
+      worker.onmessage = ({ data: m }) => {
+        if (m.error) { worker.terminate(); reject(new Error(m.error)); return; }
+        if (m.total !== undefined) expected[i] = m.total;
+        if (m.loaded !== undefined) got[i] = m.loaded;
         progress();
+        if (m.data) { worker.terminate(); resolve(m.data); }
       };
-      const check = () => {
-        if (got[i] !== DATA_PARTS[k]) throw new Error(name + ': ' + got[i] + ' bytes, not ' + DATA_PARTS[k]);
-      };
-      return request(name).then(response => {
-        if (!streams(response)) return response.arrayBuffer().then(b => { take(new Uint8Array(b)); check(); });
-        const reader = response.body.getReader();
-        const next = () => reader.read().then(({ done, value }) => {
-          if (done) return check();
-          take(value);
-          return next();
-        });
-        return next();
-      });
-    };
+      worker.onerror = e => { e.preventDefault(); reject(new Error('zoot-data.js: ' + (e.message || 'no worker'))); };
+    });
     const compile = response => WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
       : response.arrayBuffer().then(b => WebAssembly.compile(b));
     const jobs = [
       () => fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
       () => fetchOne(files[1], 1, 'application/wasm').then(compile),
       () => fetchOne(files[2], 2, 'application/wasm').then(r => r.arrayBuffer()),
-    ].concat(DATA_PARTS.map((_, k) => () => fetchPart(k)), [
+      () => fetchData(3),
       // The canvas's 2D context, which SDL_SetVideoMode takes in main, made
       // here in a task of its own.
       () => { canvas.getContext('2d'); },
-    ]);
-    Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job()))))).then(([js, wasm, music]) => {
+    ];
+    Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job()))))).then(([js, wasm, music, data]) => {
       musicWasm = music;
       Module.instantiateWasm = (imports, receive) => {
         later(() => WebAssembly.instantiate(wasm, imports).then(instance => later(() => receive(instance, wasm)),
           e => fail('The demo could not be started (' + e.message + ').')));
         return {};
       };
-      Module.getPreloadedPackage = () => data.buffer;
+      Module.getPreloadedPackage = () => data;
       const script = document.createElement('script');
       script.src = URL.createObjectURL(js);
       script.onload = () => URL.revokeObjectURL(script.src);
