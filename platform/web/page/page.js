@@ -23,8 +23,9 @@
 // The page loads the engine itself (zoot.js, zoot.wasm, zoot.data, the last
 // through a worker, zoot-data.js, and zoot-music.wasm, all relative to the
 // page, so the folder works under any path) to show a progress bar while
-// they arrive, compiling the wasm as it comes. Its start-up is a chain of short tasks (see load()
-// and Module below), so that the page answers input all along.
+// they arrive, compiling the wasm as it comes. Its start-up is a chain of
+// short tasks (see load() and Module below), so that the page answers input
+// all along.
 'use strict';
 (function () {
   // The engine's output rate and the samples in each buffer pulled from it,
