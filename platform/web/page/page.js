@@ -580,8 +580,9 @@
   // largest, is fetched by a worker (zoot-data.js), off the main thread. Once
   // all are in, the engine's script runs (from a blob: URL, so that the
   // browser compiles it as it does a script file) and is handed the compiled
-  // module and the data package; the module is instantiated in a task of its
-  // own, and the runtime is handed the instance in the next.
+  // module and the data package (in a task after the one where the last
+  // file came); the module is instantiated in a task of its own, and the
+  // runtime is handed the instance in the next.
   function load() {
     const files = ['zoot.js', 'zoot.wasm', 'zoot-music.wasm', 'zoot.data'];
     const got = files.map(() => 0), expected = files.map(() => 0);
@@ -640,7 +641,8 @@
       // here in a task of its own.
       () => { canvas.getContext('2d'); },
     ];
-    Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job()))))).then(([js, wasm, music, data]) => {
+    const all = Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job())))));
+    all.then(files => new Promise(resolve => later(() => resolve(files)))).then(([js, wasm, music, data]) => {
       musicWasm = music;
       Module.instantiateWasm = (imports, receive) => {
         later(() => WebAssembly.instantiate(wasm, imports).then(instance => later(() => receive(instance, wasm)),
