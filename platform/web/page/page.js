@@ -20,10 +20,12 @@
 // position 15, row 0) or #at=95 (seconds) starts the demo there: the music is
 // played silently up to it, so that sound and picture are as they would be.
 //
-// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data and
-// zoot-music.wasm, all relative to the page, so the folder works under any
-// path) to show a progress bar while they arrive, compiling the wasm as it
-// comes.
+// The page loads the engine itself (zoot.js, zoot.wasm, zoot.data, the last
+// through a worker, zoot-data.js, and zoot-music.wasm, all relative to the
+// page, so the folder works under any path) to show a progress bar while
+// they arrive, compiling the wasm as it comes. Its start-up is a chain of
+// short tasks (see load() and Module below), so that the page answers input
+// all along.
 'use strict';
 (function () {
   // The engine's output rate and the samples in each buffer pulled from it,
@@ -75,6 +77,12 @@
   let starting = false;  // a start is under way (waiting for the audio context)
   let lastFrameAt = 0;
   let loopIdle = false;  // the frame loop paused until the first start
+  let timers = false;    // the page's timers, started with the first run
+
+  // Runs f in a task of its own, after whatever the browser has queued (a
+  // paint, input): the page's start-up is a chain of such short tasks, none
+  // of which holds the page up for long.
+  const later = f => setTimeout(f, 0);
 
   function stat(s, v) { s.n++; s.sum += v; if (v > s.max) s.max = v; }
 
@@ -260,6 +268,12 @@
     report(st, position, frames, samples, ms, work, late) {
       const was = zoot.state;
       if (zoot.state === 'failed') return;
+      // Ready (from main): the page says so in a task after main's.
+      if (was === 'loading' && STATES[st] === 'waiting') {
+        zoot.position = position;
+        later(ready);
+        return;
+      }
       zoot.state = STATES[st];
       zoot.position = position;
       zoot.samples = samples;
@@ -280,14 +294,20 @@
         stopWorklet();
         if ('mediaSession' in navigator) navigator.mediaSession.playbackState = 'none';
       }
-      if (zoot.state === 'waiting' && was === 'loading') {
-        zoot.timing.ready = performance.now();
-        locate();
-        window.dispatchEvent(new Event('zootready')); // for offline.js
-      }
       if (zoot.state !== was) showScreens();
     },
   };
+
+  // The engine is ready: where the link starts it, the start screen, and
+  // the offline copy (offline.js) after that.
+  function ready() {
+    if (zoot.state !== 'loading') return;
+    zoot.state = 'waiting';
+    zoot.timing.ready = performance.now();
+    locate();
+    showScreens();
+    window.dispatchEvent(new Event('zootready'));
+  }
 
   // The music on the audio thread: the worklet's node, playing from the
   // link's start; null where there is no audio worklet or it cannot play at
@@ -382,6 +402,7 @@
     sound.silentStart = performance.now();
     $('start').hidden = true;
     $('end').hidden = true;
+    startTimers();
     if (loopIdle) { loopIdle = false; Browser.mainLoop.resume(); }
     if (!Module._web_start(zoot.at.sample, here ? 1 : 0)) {
       running = false;
@@ -445,9 +466,8 @@
   for (const kind of ['pointermove', 'pointerdown']) {
     window.addEventListener(kind, () => { pointerAt = performance.now(); showControls(); });
   }
-  setInterval(showControls, 500);
-  // The media keys and a phone's lock screen.
-  if ('mediaSession' in navigator) {
+  // The media keys and a phone's lock screen (set up in a task of its own).
+  if ('mediaSession' in navigator) later(() => {
     const ms = navigator.mediaSession;
     if (window.MediaMetadata) {
       ms.metadata = new MediaMetadata({
@@ -463,7 +483,7 @@
       try { ms.setActionHandler(action, handler); } catch (e) { /* not offered here */ }
     }
     zoot.mediaActions = actions;
-  }
+  });
   window.addEventListener('hashchange', () => {
     if (!running && !starting && (zoot.state === 'waiting' || zoot.state === 'ended')) { locate(); showScreens(); }
   });
@@ -485,37 +505,46 @@
     if (zoot.state === 'waiting' && !running && e.key !== 'Escape') start();
   });
   document.addEventListener('fullscreenchange', fit);
-  // Frames stop in a hidden tab (and in a stalled page); the sound keeps
-  // going from a timer, which also ends the demo once its end is heard.
-  setInterval(() => {
-    if (!running || !Module._web_mix) return;
-    page.pump();
-    if (document.hidden || performance.now() - lastFrameAt > 250) Module._web_idle();
-  }, 20);
+  // The timers the demo needs once it runs (none before: the page's load
+  // stays free of them). Frames stop in a hidden tab (and in a stalled
+  // page); the sound keeps going from a timer, which also ends the demo once
+  // its end is heard. The controls hide when the pointer rests.
+  function startTimers() {
+    if (timers) return;
+    timers = true;
+    setInterval(() => {
+      if (!running) return;
+      page.pump();
+      if (document.hidden || performance.now() - lastFrameAt > 250) Module._web_idle();
+    }, 20);
+    setInterval(showControls, 500);
+  }
   window.addEventListener('resize', fit);
   fit();
 
   window.Module = {
     canvas,
+    // The runtime starts in short tasks: the data package is unpacked in
+    // one, the runtime set up in the next (setStatus makes the runtime wait
+    // a task for it), and main runs in a third.
+    noInitialRun: true,
     onRuntimeInitialized() {
       RATE = Module._web_rate();
       BUFFER = Module._web_buffer();
+      later(() => {
+        Module.callMain([]);
+        // The frame loop has nothing to draw before the first start: it
+        // waits paused, so that the page's load ends with no frame tasks.
+        if (zoot.state !== 'failed') { Browser.mainLoop.pause(); loopIdle = true; }
+      });
     },
-    // The frame loop has nothing to draw before the first start: it waits
-    // paused, so that the page's load ends with no frame tasks.
-    postRun: [() => {
-      if (zoot.state === 'waiting' && typeof Browser !== 'undefined') { Browser.mainLoop.pause(); loopIdle = true; }
-    }],
     zootPage: page,
     doNotCaptureKeyboard: true, // keys belong to the page, not to SDL
     screenIsReadOnly: true,     // every frame rewrites the picture: no read-back on lock
-    // With a status callback the runtime starts main in a task of its own,
-    // after the one that unpacks the files: two short tasks during the
-    // load rather than one long one.
     setStatus: () => {},
-    print: line => console.log(line),
+    print: line => say(line),
     printErr: line => {
-      console.log(line);
+      say(line);
       if (/^zoot: /.test(line)) notice(line.slice(6));
     },
     // exit() from the engine (also main returning 0, which leaves the frame
@@ -530,13 +559,32 @@
     onAbort: what => fail('The demo stopped: ' + what),
   };
 
-  // Fetches the engine and its assets side by side, counting the bytes as
-  // they arrive. The wasm is compiled while it downloads (compileStreaming);
-  // once all are in, the engine's script runs (from a blob: URL, so that the
+  // The engine's console lines go to the browser's console in a task of
+  // their own, after the one that wrote them (a console with a debugger
+  // attached is slow to write to).
+  let lines = [];
+  function say(line) {
+    if (!lines.length) {
+      later(() => {
+        const out = lines;
+        lines = [];
+        for (const l of out) console.log(l);
+      });
+    }
+    lines.push(line);
+  }
+
+  // Fetches the engine and its assets side by side, each request started in
+  // a task of its own, counting the bytes as they arrive. The wasm is
+  // compiled while it downloads (compileStreaming); the data package, the
+  // largest, is fetched by a worker (zoot-data.js), off the main thread. Once
+  // all are in, the engine's script runs (from a blob: URL, so that the
   // browser compiles it as it does a script file) and is handed the compiled
-  // module and the data package.
+  // module and the data package (in a task after the one where the last
+  // file came); the module is instantiated in a task of its own, and the
+  // runtime is handed the instance in the next.
   function load() {
-    const files = ['zoot.js', 'zoot.wasm', 'zoot.data', 'zoot-music.wasm'];
+    const files = ['zoot.js', 'zoot.wasm', 'zoot-music.wasm', 'zoot.data'];
     const got = files.map(() => 0), expected = files.map(() => 0);
     const progress = () => {
       const loaded = got.reduce((a, b) => a + b, 0);
@@ -566,18 +614,39 @@
         cancel: reason => reader.cancel(reason),
       }), { headers });
     });
+    // The data package's bytes, from the worker (here, where there are no workers).
+    const fetchData = i => new Promise((resolve, reject) => {
+      if (!window.Worker) {
+        fetchOne(files[i], i, 'application/octet-stream').then(r => r.arrayBuffer()).then(resolve, reject);
+        return;
+      }
+      const worker = new Worker('zoot-data.js');
+      worker.onmessage = ({ data: m }) => {
+        if (m.error) { worker.terminate(); reject(new Error(m.error)); return; }
+        if (m.total !== undefined) expected[i] = m.total;
+        if (m.loaded !== undefined) got[i] = m.loaded;
+        progress();
+        if (m.data) { worker.terminate(); resolve(m.data); }
+      };
+      worker.onerror = e => { e.preventDefault(); reject(new Error('zoot-data.js: ' + (e.message || 'no worker'))); };
+    });
     const compile = response => WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
       : response.arrayBuffer().then(b => WebAssembly.compile(b));
-    Promise.all([
-      fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
-      fetchOne(files[1], 1, 'application/wasm').then(compile),
-      fetchOne(files[2], 2, 'application/octet-stream').then(r => r.arrayBuffer()),
-      fetchOne(files[3], 3, 'application/wasm').then(r => r.arrayBuffer()),
-    ]).then(([js, wasm, data, music]) => {
+    const jobs = [
+      () => fetchOne(files[0], 0, 'text/javascript').then(r => r.blob()),
+      () => fetchOne(files[1], 1, 'application/wasm').then(compile),
+      () => fetchOne(files[2], 2, 'application/wasm').then(r => r.arrayBuffer()),
+      () => fetchData(3),
+      // The canvas's 2D context, which SDL_SetVideoMode takes in main, made
+      // here in a task of its own.
+      () => { canvas.getContext('2d'); },
+    ];
+    const all = Promise.all(jobs.map(job => new Promise(resolve => later(() => resolve(job())))));
+    all.then(files => new Promise(resolve => later(() => resolve(files)))).then(([js, wasm, music, data]) => {
       musicWasm = music;
       Module.instantiateWasm = (imports, receive) => {
-        WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm),
-          e => fail('The demo could not be started (' + e.message + ').'));
+        later(() => WebAssembly.instantiate(wasm, imports).then(instance => later(() => receive(instance, wasm)),
+          e => fail('The demo could not be started (' + e.message + ').')));
         return {};
       };
       Module.getPreloadedPackage = () => data;
@@ -587,11 +656,25 @@
       document.body.appendChild(script);
     }).catch(e => fail('The demo could not be loaded (' + e.message + '). Reload the page to try again.'));
   }
-  // The downloads start once the start screen has been painted, so that its
-  // first paint never waits behind them; a hidden tab paints nothing, hence
-  // the timer too.
+  // The downloads start once the start screen is on the screen (the
+  // browser's first contentful paint has been shown), so that its first
+  // paint never waits behind them or the tasks they bring. A hidden tab
+  // paints nothing: there they start at once, or as soon as it is hidden;
+  // where the browser does not tell when it painted, after the next frame.
   let loadStarted = false;
   const startLoad = () => { if (!loadStarted) { loadStarted = true; load(); } };
-  requestAnimationFrame(() => setTimeout(startLoad, 0));
-  setTimeout(startLoad, 250);
+  const paintTiming = window.PerformanceObserver && (PerformanceObserver.supportedEntryTypes || []).includes('paint');
+  if (document.visibilityState === 'hidden') {
+    later(startLoad);
+  } else if (paintTiming) {
+    new PerformanceObserver((list, observer) => {
+      if (!list.getEntries().some(e => e.name === 'first-contentful-paint')) return;
+      observer.disconnect();
+      later(startLoad);
+    }).observe({ type: 'paint', buffered: true });
+    document.addEventListener('visibilitychange', () => later(startLoad), { once: true });
+    setTimeout(startLoad, 5000); // a paint never reported
+  } else {
+    requestAnimationFrame(() => setTimeout(startLoad, 0));
+  }
 })();
